@@ -1,0 +1,374 @@
+// The graph canvas drawn with Qt Charts. Everything Qt Charts is used for stays in this file.
+
+#include "runtime/dwgraph.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+
+#include <QGraphicsLayout>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+// A marker within this many pixels of the pointer is the line graph's point under it.
+constexpr double LinePointRadius = 6.0;
+
+QString shareText(Decimal part, Decimal total)
+{
+    if (total.raw() == 0)
+        return QStringLiteral("0.00%");
+    // Hundredths of a percent, rounded half away from zero, from the exact amounts.
+    const __int128 num = __int128(part.raw()) * 10000;
+    const __int128 q = num >= 0 ? (num * 2 + total.raw()) / (2 * __int128(total.raw()))
+                                : -((-num * 2 + total.raw()) / (2 * __int128(total.raw())));
+    const auto hundredths = std::int64_t(q);
+    return Decimal::fromRaw(hundredths * 100).toString(2) + u'%';
+}
+
+QFont graphFont(int pixelSize, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(std::max(9, pixelSize));
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return f;
+}
+
+class ChartCanvas final : public GraphCanvas
+{
+public:
+    explicit ChartCanvas(QWidget *parent)
+        : m_view(new QChartView(parent))
+    {
+        m_chart = new QChart;   // Owned by the view.
+        m_chart->setAnimationOptions(QChart::NoAnimation);
+        m_chart->setBackgroundBrush(Qt::white);
+        m_chart->setBackgroundRoundness(0);
+        m_chart->setBackgroundPen(Qt::NoPen);
+        m_chart->setDropShadowEnabled(false);
+        m_view->setChart(m_chart);
+        m_view->setRenderHint(QPainter::Antialiasing);
+        m_view->setBackgroundBrush(Qt::white);
+        m_view->setFrameShape(QFrame::NoFrame);
+        m_view->setMouseTracking(true);
+        m_view->viewport()->setMouseTracking(true);
+    }
+
+    ~ChartCanvas() override { delete m_view.data(); }
+
+    QWidget *widget() override { return m_view; }
+
+    void draw(const GraphSettings &settings, const GraphData &data) override
+    {
+        m_chart->removeAllSeries();
+        for (QAbstractAxis *axis : m_chart->axes()) {
+            m_chart->removeAxis(axis);
+            delete axis;
+        }
+        m_bars = nullptr;
+        m_pie = nullptr;
+        m_lines.clear();
+        m_type = settings.type;
+        m_data = data;
+
+        const int h = std::max(1, m_view->height());
+        m_chart->setTitle(settings.title);
+        m_chart->setTitleFont(graphFont(h / 22, true));
+        m_chart->legend()->setFont(graphFont(h / 36, false));
+        m_chart->legend()->setVisible(settings.legend != GraphSettings::Legend::None);
+        switch (settings.legend) {
+        case GraphSettings::Legend::Left: m_chart->legend()->setAlignment(Qt::AlignLeft); break;
+        case GraphSettings::Legend::Right: m_chart->legend()->setAlignment(Qt::AlignRight); break;
+        case GraphSettings::Legend::Top: m_chart->legend()->setAlignment(Qt::AlignTop); break;
+        default: m_chart->legend()->setAlignment(Qt::AlignBottom); break;
+        }
+
+        if (settings.type == GraphSettings::Type::Pie)
+            drawPie(data);
+        else
+            drawAxes(settings, data);
+        layOut();
+    }
+
+    void pointAt(QPointF pos, int &series, int &dataPoint) const override
+    {
+        series = dataPoint = 0;
+        layOut();
+        switch (m_type) {
+        case GraphSettings::Type::Column: barAt(pos, series, dataPoint); break;
+        case GraphSettings::Type::Pie: sliceAt(pos, series, dataPoint); break;
+        case GraphSettings::Type::Line: markerAt(pos, series, dataPoint); break;
+        }
+    }
+
+    QPointF pointPosition(int series, int dataPoint) const override
+    {
+        if (!m_data.hasPoint(series, dataPoint))
+            return {};
+        layOut();
+        switch (m_type) {
+        case GraphSettings::Type::Column: return barRect(series, dataPoint).center();
+        case GraphSettings::Type::Pie: {
+            const QPieSlice *slice = sliceFor(dataPoint);
+            if (!slice)
+                return {};
+            const double mid = (slice->startAngle() + slice->angleSpan() / 2) * M_PI / 180.0;
+            const double r = pieRadius() * 0.6;
+            const QPointF c = pieCentre();
+            return {c.x() + r * std::sin(mid), c.y() - r * std::cos(mid)};
+        }
+        case GraphSettings::Type::Line: return markerPosition(series, dataPoint);
+        }
+        return {};
+    }
+
+    QPointF backgroundPosition() const override
+    {
+        layOut();
+        // Just inside the chart's top left corner: no bar, slice or marker reaches there.
+        const QRectF plot = m_chart->plotArea();
+        return toView(QPointF(plot.left() / 2 + 1, plot.top() / 2 + 1));
+    }
+
+private:
+    void drawAxes(const GraphSettings &settings, const GraphData &data)
+    {
+        const int h = std::max(1, m_view->height());
+        auto *categoryAxis = new QBarCategoryAxis;
+        for (int n = 1; n <= data.categoryCount(); ++n)
+            categoryAxis->append(data.categoryName(n));
+        categoryAxis->setTitleText(settings.categoryLabel);
+        categoryAxis->setGridLineVisible(false);
+        categoryAxis->setLabelsFont(graphFont(h / 36, false));
+        categoryAxis->setTitleFont(graphFont(h / 32, false));
+
+        auto *valueAxis = new QValueAxis;
+        double lo = 0;
+        double hi = 0;
+        for (int s = 1; s <= data.seriesCount(); ++s)
+            for (int n = 1; n <= data.categoryCount(); ++n)
+                if (data.hasPoint(s, n)) {
+                    lo = std::min(lo, data.value(s, n).toDouble());
+                    hi = std::max(hi, data.value(s, n).toDouble());
+                }
+        if (lo == hi)
+            hi = lo + 1;
+        valueAxis->setRange(lo, hi);
+        valueAxis->applyNiceNumbers();
+        valueAxis->setLabelFormat(QStringLiteral("%.15g"));
+        valueAxis->setGridLineVisible(false);
+        valueAxis->setMinorGridLineVisible(false);
+        valueAxis->setTitleText(settings.valuesLabel);
+        valueAxis->setLabelsFont(graphFont(h / 36, false));
+        valueAxis->setTitleFont(graphFont(h / 32, false));
+
+        m_chart->addAxis(categoryAxis, Qt::AlignBottom);
+        m_chart->addAxis(valueAxis, Qt::AlignLeft);
+        auto attach = [&](QAbstractSeries *series) {
+            m_chart->addSeries(series);
+            series->attachAxis(categoryAxis);
+            series->attachAxis(valueAxis);
+        };
+
+        // The series label has no axis to carry it in two dimensions: it leads the legend instead.
+        if (!settings.seriesLabel.isEmpty() && !settings.series.isEmpty()) {
+            auto *caption = new QLineSeries;
+            caption->setName(settings.seriesLabel + QStringLiteral("："));
+            caption->setColor(Qt::transparent);
+            attach(caption);
+            for (QLegendMarker *marker : m_chart->legend()->markers(caption))
+                marker->setPen(QPen(Qt::transparent));
+        }
+
+        if (settings.type == GraphSettings::Type::Column) {
+            m_bars = new QBarSeries;
+            for (int s = 1; s <= data.seriesCount(); ++s) {
+                auto *set = new QBarSet(data.seriesName(s));
+                for (int n = 1; n <= data.categoryCount(); ++n)
+                    set->append(data.value(s, n).toDouble());
+                m_bars->append(set);
+            }
+            attach(m_bars);
+        } else {
+            for (int s = 1; s <= data.seriesCount(); ++s) {
+                auto *line = new QLineSeries;
+                line->setName(data.seriesName(s));
+                line->setPointsVisible(true);
+                for (int n = 1; n <= data.categoryCount(); ++n)
+                    if (data.hasPoint(s, n))
+                        line->append(n - 1, data.value(s, n).toDouble());
+                attach(line);
+                m_lines.push_back(line);
+            }
+        }
+
+        // The origin line of the value axis, across every category.
+        if (data.categoryCount() > 0) {
+            auto *origin = new QLineSeries;
+            origin->append(-0.5, 0);
+            origin->append(data.categoryCount() - 0.5, 0);
+            origin->setPen(QPen(Qt::black, 1));
+            attach(origin);
+            for (QLegendMarker *marker : m_chart->legend()->markers(origin))
+                marker->setVisible(false);
+        }
+    }
+
+    void drawPie(const GraphData &data)
+    {
+        m_pie = new QPieSeries;
+        Decimal total;
+        for (int n = 1; n <= data.categoryCount(); ++n)
+            total += data.value(1, n);
+        const QFont labelFont = graphFont(std::max(1, m_view->height()) / 36, false);
+        for (int n = 1; n <= data.categoryCount(); ++n) {
+            auto *slice = new QPieSlice(shareText(data.value(1, n), total), data.value(1, n).toDouble());
+            slice->setLabelVisible(true);
+            slice->setLabelFont(labelFont);
+            m_pie->append(slice);
+        }
+        m_chart->addSeries(m_pie);
+        // The legend lists the categories, the slices carry their shares.
+        const QList<QLegendMarker *> markers = m_chart->legend()->markers(m_pie);
+        for (qsizetype i = 0; i < markers.size(); ++i)
+            markers[i]->setLabel(data.categoryName(int(i) + 1));
+    }
+
+    // Qt Charts lays out lazily; the hit test needs the geometry of what is drawn now.
+    void layOut() const
+    {
+        if (m_chart->size() != m_view->viewport()->size())
+            m_chart->resize(m_view->viewport()->size());
+        if (QGraphicsLayout *layout = m_chart->layout())
+            layout->activate();
+    }
+
+    QPointF toView(QPointF chartPos) const
+    {
+        return m_view->mapFromScene(m_chart->mapToScene(chartPos));
+    }
+
+    QRectF barRect(int series, int dataPoint) const
+    {
+        // Each category spans one unit of the domain; its bars share half of it, side by side.
+        const double sets = m_data.seriesCount();
+        const double width = m_bars->barWidth();
+        const double category = dataPoint - 1;
+        const double left = category - width / 2 + (series - 1) / sets * width;
+        const double right = category - width / 2 + series / sets * width;
+        const double v = m_data.value(series, dataPoint).toDouble();
+        const QPointF a = toView(m_chart->mapToPosition(QPointF(left, v), m_bars));
+        const QPointF b = toView(m_chart->mapToPosition(QPointF(right, 0), m_bars));
+        return QRectF(a, b).normalized();
+    }
+
+    void barAt(QPointF pos, int &series, int &dataPoint) const
+    {
+        if (!m_bars)
+            return;
+        for (int s = 1; s <= m_data.seriesCount(); ++s)
+            for (int n = 1; n <= m_data.categoryCount(); ++n)
+                if (m_data.hasPoint(s, n) && barRect(s, n).contains(pos)) {
+                    series = s;
+                    dataPoint = n;
+                    return;
+                }
+    }
+
+    QPointF pieCentre() const
+    {
+        const QRectF plot = m_chart->plotArea();
+        return toView(QPointF(plot.left() + plot.width() * m_pie->horizontalPosition(),
+                              plot.top() + plot.height() * m_pie->verticalPosition()));
+    }
+
+    double pieRadius() const
+    {
+        const QRectF plot = m_chart->plotArea();
+        return std::min(plot.width(), plot.height()) / 2 * m_pie->pieSize();
+    }
+
+    const QPieSlice *sliceFor(int dataPoint) const
+    {
+        const QList<QPieSlice *> slices = m_pie ? m_pie->slices() : QList<QPieSlice *>();
+        return dataPoint >= 1 && dataPoint <= slices.size() ? slices.at(dataPoint - 1) : nullptr;
+    }
+
+    void sliceAt(QPointF pos, int &series, int &dataPoint) const
+    {
+        if (!m_pie)
+            return;
+        const QPointF d = pos - pieCentre();
+        if (std::hypot(d.x(), d.y()) > pieRadius())
+            return;
+        // Angles as the pie counts them: degrees clockwise from twelve o'clock.
+        double angle = std::atan2(d.x(), -d.y()) * 180.0 / M_PI;
+        if (angle < 0)
+            angle += 360.0;
+        const QList<QPieSlice *> slices = m_pie->slices();
+        for (qsizetype i = 0; i < slices.size(); ++i) {
+            const QPieSlice *slice = slices.at(i);
+            if (slice->angleSpan() > 0 && angle >= slice->startAngle()
+                && angle < slice->startAngle() + slice->angleSpan()) {
+                series = 1;
+                dataPoint = int(i) + 1;
+                return;
+            }
+        }
+    }
+
+    QPointF markerPosition(int series, int dataPoint) const
+    {
+        const QLineSeries *line = m_lines.at(std::size_t(series - 1));
+        return toView(m_chart->mapToPosition(QPointF(dataPoint - 1, m_data.value(series, dataPoint).toDouble()),
+                                             const_cast<QLineSeries *>(line)));
+    }
+
+    void markerAt(QPointF pos, int &series, int &dataPoint) const
+    {
+        // Of markers at the same distance the first series wins.
+        double best = LinePointRadius + 1e-9;
+        for (int s = 1; s <= int(m_lines.size()); ++s)
+            for (int n = 1; n <= m_data.categoryCount(); ++n) {
+                if (!m_data.hasPoint(s, n))
+                    continue;
+                const QPointF d = markerPosition(s, n) - pos;
+                const double distance = std::hypot(d.x(), d.y());
+                if (distance < best) {
+                    best = distance;
+                    series = s;
+                    dataPoint = n;
+                }
+            }
+    }
+
+    QPointer<QChartView> m_view;   // Owned by this canvas; its parent may delete it first.
+    QChart *m_chart;           // Owned by m_view.
+    GraphSettings::Type m_type = GraphSettings::Type::Column;
+    GraphData m_data;
+    QBarSeries *m_bars = nullptr;          // Owned by m_chart.
+    QPieSeries *m_pie = nullptr;           // Owned by m_chart.
+    std::vector<QLineSeries *> m_lines;    // Owned by m_chart.
+};
+
+} // namespace
+
+std::unique_ptr<GraphCanvas> MakeChartCanvas(QWidget *parent)
+{
+    return std::make_unique<ChartCanvas>(parent);
+}
+
+} // namespace rt

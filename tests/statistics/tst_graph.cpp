@@ -1,0 +1,193 @@
+// The graph presentation on its own: numbering of categories and series, and the canvas's hit test
+// checked against what it actually paints.
+
+#include "runtime/dwgraph.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+using rt::Decimal;
+using rt::GraphData;
+using rt::GraphSettings;
+using rt::Value;
+
+namespace {
+
+Value money(const char *text) { return Value(*Decimal::parse(QString::fromUtf8(text))); }
+
+GraphSettings settings(GraphSettings::Type type, bool hasSeries)
+{
+    GraphSettings s;
+    s.type = type;
+    s.category = QStringLiteral("c");
+    s.series = hasSeries ? QStringLiteral("s") : QString();
+    s.values = QStringLiteral("v");
+    s.title = QStringLiteral("标题");
+    s.categoryLabel = QStringLiteral("月份");
+    s.seriesLabel = hasSeries ? QStringLiteral("收支项目") : QString();
+    s.valuesLabel = QStringLiteral("金额");
+    s.legend = type == GraphSettings::Type::Pie ? GraphSettings::Legend::Left : GraphSettings::Legend::Bottom;
+    return s;
+}
+
+// Income and expenditure over months 3, 5 and 12; expenditure has no point in month 12.
+GraphData monthsData()
+{
+    return GraphData::fromRows({{Value(12), Value("广告收入"), money("300")},
+                                {Value(3), Value("消耗支出"), money("300.15")},
+                                {Value(3), Value("广告收入"), money("1500.1")},
+                                {Value(5), Value("消耗支出"), money("450.5")},
+                                {Value(5), Value("广告收入"), money("800")}},
+                               true, QString());
+}
+
+} // namespace
+
+class TestGraph : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbering()
+    {
+        const GraphData d = monthsData();
+        QCOMPARE(d.categoryCount(), 3);
+        QCOMPARE(d.categoryName(1), QStringLiteral("3"));
+        QCOMPARE(d.categoryName(2), QStringLiteral("5"));
+        QCOMPARE(d.categoryName(3), QStringLiteral("12"));
+        QCOMPARE(d.categoryName(0), QString());
+        QCOMPARE(d.categoryName(4), QString());
+        QCOMPARE(d.seriesCount(), 2);
+        QCOMPARE(d.seriesName(1), QStringLiteral("广告收入"));   // guang before xiao
+        QCOMPARE(d.seriesName(2), QStringLiteral("消耗支出"));
+        QCOMPARE(d.value(1, 1), *Decimal::parse(u"1500.1"));
+        QCOMPARE(d.value(2, 1), *Decimal::parse(u"300.15"));
+        QVERIFY(d.hasPoint(1, 3));
+        QVERIFY(!d.hasPoint(2, 3));
+        QCOMPARE(d.value(2, 3), Decimal());
+        QVERIFY(!d.hasPoint(3, 1));
+    }
+
+    void namesInPinyinOrder()
+    {
+        const GraphData d = GraphData::fromRows({{Value("张三"), {}, money("1")},
+                                                 {Value("李四"), {}, money("2")},
+                                                 {Value("王五"), {}, money("3")},
+                                                 {Value("阿明"), {}, money("4")},
+                                                 {Value("李四"), {}, money("0.05")}},
+                                                false, QStringLiteral("金额"));
+        QCOMPARE(d.categoryCount(), 4);
+        QCOMPARE(d.categoryName(1), QStringLiteral("阿明"));
+        QCOMPARE(d.categoryName(2), QStringLiteral("李四"));
+        QCOMPARE(d.categoryName(3), QStringLiteral("王五"));
+        QCOMPARE(d.categoryName(4), QStringLiteral("张三"));
+        QCOMPARE(d.seriesCount(), 1);
+        QCOMPARE(d.seriesName(1), QStringLiteral("金额"));
+        // Rows of the same category add up, exactly.
+        QCOMPARE(d.value(1, 2), *Decimal::parse(u"2.05"));
+    }
+
+    void emptyRows()
+    {
+        const GraphData d = GraphData::fromRows({}, false, QStringLiteral("利润"));
+        QCOMPARE(d.categoryCount(), 0);
+        QCOMPARE(d.seriesCount(), 0);
+        QVERIFY(!d.hasPoint(1, 1));
+    }
+
+    void settingsFromJson()
+    {
+        QString error;
+        const auto s = GraphSettings::fromJson(
+            QJsonObject{{"name", "gr_1"}, {"type", "line"}, {"category", "月份"}, {"series", "所属客户"},
+                        {"values", "金额"}, {"legend", "left"}},
+            &error);
+        QVERIFY2(s, qPrintable(error));
+        QCOMPARE(s->type, GraphSettings::Type::Line);
+        QCOMPARE(s->legend, GraphSettings::Legend::Left);
+        QVERIFY(!GraphSettings::fromJson(QJsonObject{{"category", "a"}, {"values", "b"}, {"colour", 1}}, &error));
+        QVERIFY(error.contains("colour"));
+        QVERIFY(!GraphSettings::fromJson(QJsonObject{{"category", "a"}, {"values", "b"}, {"type", "3d"}}));
+        QVERIFY(!GraphSettings::fromJson(QJsonObject{{"values", "b"}}));
+    }
+
+    void hitTest_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("column") << int(GraphSettings::Type::Column);
+        QTest::newRow("line") << int(GraphSettings::Type::Line);
+        QTest::newRow("pie") << int(GraphSettings::Type::Pie);
+    }
+    // Every data point is found where it is painted, and nothing is found on the background.
+    void hitTest()
+    {
+        QFETCH(int, type);
+        const auto t = GraphSettings::Type(type);
+        const bool pie = t == GraphSettings::Type::Pie;
+        const GraphData data = pie ? GraphData::fromRows({{Value("纸张"), {}, money("100.15")},
+                                                          {Value("印刷"), {}, money("200.3")},
+                                                          {Value("人工"), {}, money("1.3")}},
+                                                         false, QString())
+                                   : monthsData();
+        QWidget host;
+        host.resize(656, 372);
+        auto canvas = rt::MakeChartCanvas(&host);
+        canvas->widget()->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        canvas->draw(settings(t, !pie), data);
+        QCoreApplication::processEvents();
+
+        const QImage image = canvas->widget()->grab().toImage();
+        int found = 0;
+        for (int s = 1; s <= data.seriesCount(); ++s)
+            for (int n = 1; n <= data.categoryCount(); ++n) {
+                const QPointF p = canvas->pointPosition(s, n);
+                if (!data.hasPoint(s, n)) {
+                    QVERIFY(p.isNull());
+                    continue;
+                }
+                int hs = -1, hn = -1;
+                canvas->pointAt(p, hs, hn);
+                QCOMPARE(hs, s);
+                QCOMPARE(hn, n);
+                // Something other than the white background is painted there.
+                const QRgb rgb = image.pixel(p.toPoint());
+                QVERIFY2(rgb != qRgb(255, 255, 255), qPrintable(QStringLiteral("series %1 point %2").arg(s).arg(n)));
+                ++found;
+            }
+        QCOMPARE(found, pie ? 3 : 5);
+
+        int hs = -1, hn = -1;
+        canvas->pointAt(canvas->backgroundPosition(), hs, hn);
+        QCOMPARE(hs, 0);
+        QCOMPARE(hn, 0);
+        QCOMPARE(image.pixel(canvas->backgroundPosition().toPoint()), qRgb(255, 255, 255));
+    }
+
+    // On a line graph only the markers count, not the segments between them.
+    void lineSegmentIsNoPoint()
+    {
+        QWidget host;
+        host.resize(656, 372);
+        auto canvas = rt::MakeChartCanvas(&host);
+        canvas->widget()->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        canvas->draw(settings(GraphSettings::Type::Line, true), monthsData());
+        const QPointF a = canvas->pointPosition(1, 1);
+        const QPointF b = canvas->pointPosition(1, 2);
+        int hs = -1, hn = -1;
+        canvas->pointAt((a + b) / 2, hs, hn);
+        QCOMPARE(hn, 0);
+        canvas->pointAt(a + QPointF(3, 3), hs, hn);
+        QCOMPARE(hs, 1);
+        QCOMPARE(hn, 1);
+        canvas->pointAt(a + QPointF(9, 0), hs, hn);
+        QCOMPARE(hn, 0);
+    }
+};
+
+QTEST_MAIN(TestGraph)
+#include "tst_graph.moc"
