@@ -191,6 +191,7 @@ public:
     std::function<long(unsigned long flags, int xpos, int ypos)> mousemove;
 
     class Private;
+    Private *d_func() const { return d.get(); }   // for the control's own parts
 
 protected:
     void paintEvent(QPaintEvent *event) override;

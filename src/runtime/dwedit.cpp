@@ -1,0 +1,387 @@
+#include "runtime/dwedit.h"
+
+#include "runtime/datawindow.h"
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTime>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace rt {
+
+int cp936Bytes(QStringView text)
+{
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        // The euro sign is the one non-ASCII character that the code page writes in a single byte.
+        bytes += (c.unicode() < 0x80 || c.unicode() == 0x20AC) ? 1 : 2;
+    }
+    return bytes;
+}
+
+QList<QPair<QString, QString>> parseCodeTable(const QString &values)
+{
+    QList<QPair<QString, QString>> entries;
+    const QStringList parts = values.split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const qsizetype tab = part.indexOf(u'\t');
+        if (tab < 0)
+            entries.append({part, part});
+        else
+            entries.append({part.left(tab), part.mid(tab + 1)});
+    }
+    return entries;
+}
+
+namespace {
+
+// Keeps a text within a byte count. What does not fit is dropped from what was just inserted (the
+// characters before the cursor), so typing, pasting and an input method's commit all stop at the limit.
+class ByteLimitValidator : public QValidator
+{
+public:
+    ByteLimitValidator(int limit, QObject *parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString &input, int &pos) const override
+    {
+        while (cp936Bytes(input) > m_limit) {
+            if (pos <= 0)
+                return Invalid;
+            const int width = (pos >= 2 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate()) ? 2 : 1;
+            input.remove(pos - width, width);
+            pos -= width;
+        }
+        return Acceptable;
+    }
+private:
+    int m_limit;
+};
+
+// Password entry shows one asterisk per character, whatever the platform's style would use.
+class PasswordStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+bool isNumericMask(const QString &mask)
+{
+    return mask.contains(u'#') || mask.contains(u'0');
+}
+
+bool isTimeMask(const QString &mask)
+{
+    return mask.compare(u"hh:mm:ss", Qt::CaseInsensitive) == 0 || mask.compare(u"hh:mm", Qt::CaseInsensitive) == 0;
+}
+
+void maskDigits(const QString &mask, int &whole, int &places)
+{
+    whole = 0;
+    places = 0;
+    const qsizetype point = mask.indexOf(u'.');
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        if (mask[i] == u'#' || mask[i] == u'0')
+            (point >= 0 && i > point ? places : whole)++;
+    }
+}
+
+} // namespace
+
+DwMaskEdit::DwMaskEdit(const DwEditSpec &spec, QWidget *parent) : QLineEdit(parent), m_spec(spec)
+{
+    if (isTimeMask(spec.mask)) {
+        setInputMask(spec.mask.size() == 5 ? QStringLiteral("99:99") : QStringLiteral("99:99:99"));
+    } else if (isNumericMask(spec.mask)) {
+        int whole = 0;
+        int places = 0;
+        maskDigits(spec.mask, whole, places);
+        QString pattern = QStringLiteral("-?\\d{0,%1}").arg(whole);
+        if (places > 0)
+            pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(places);
+        setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    }
+}
+
+QString DwMaskEdit::plainText() const
+{
+    QString t = text();
+    if (isTimeMask(m_spec.mask))
+        return t.contains(QRegularExpression(QStringLiteral("\\d"))) ? t : QString();
+    return t.remove(u',');
+}
+
+void DwMaskEdit::setPlainText(const QString &text)
+{
+    setText(text);
+}
+
+void DwMaskEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (m_spec.spin && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        && !(event->modifiers() & Qt::ControlModifier)) {
+        step(event->key() == Qt::Key_Up ? 1 : -1);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DwMaskEdit::wheelEvent(QWheelEvent *event)
+{
+    if (m_spec.spin && event->angleDelta().y() != 0) {
+        step(event->angleDelta().y() > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QLineEdit::wheelEvent(event);
+}
+
+void DwMaskEdit::step(int by)
+{
+    if (isTimeMask(m_spec.mask)) {
+        QTime t = QTime::fromString(text(), m_spec.mask.size() == 5 ? u"hh:mm" : u"hh:mm:ss");
+        if (!t.isValid())
+            t = QTime(0, 0);
+        // The section under the caret steps: hours, minutes or seconds.
+        const int pos = cursorPosition();
+        const int seconds = pos <= 2 ? 3600 : pos <= 5 ? 60 : 1;
+        t = t.addSecs(by * seconds);
+        setText(t.toString(m_spec.mask.size() == 5 ? u"hh:mm" : u"hh:mm:ss"));
+        setCursorPosition(pos);
+        return;
+    }
+    bool ok = false;
+    double v = plainText().toDouble(&ok);
+    if (!ok)
+        v = m_spec.hasRange ? m_spec.rangeMin : 0;
+    else
+        v += by;
+    if (m_spec.hasRange) {
+        if (v > m_spec.rangeMax)
+            v = m_spec.rangeMax;
+        if (v < m_spec.rangeMin)
+            v = m_spec.rangeMin;
+    }
+    setText(QString::number(qint64(v)));
+}
+
+struct DwEditor::Popup
+{
+    QFrame *frame = nullptr;       // top-level popup, owned here
+    DataWindow *list = nullptr;    // owned by frame
+    ~Popup() { delete frame; }
+};
+
+DwEditor::DwEditor(const DwEditSpec &spec, QWidget *parent) : m_spec(spec)
+{
+    switch (spec.style) {
+    case DwEditSpec::Style::Ddlb: {
+        m_combo = new QComboBox(parent);
+        m_combo->setEditable(spec.allowEdit);
+        for (const auto &[display, data] : spec.codeTable)
+            m_combo->addItem(display, data);
+        m_combo->setCurrentIndex(-1);
+        QObject::connect(m_combo, &QComboBox::activated, m_combo, [this](int) {
+            m_modified = true;
+            if (picked)
+                picked();
+        });
+        if (spec.allowEdit)
+            QObject::connect(m_combo, &QComboBox::editTextChanged, m_combo, [this](const QString &) {
+                if (!m_loading)
+                    m_modified = true;
+            });
+        m_widget = m_combo;
+        break;
+    }
+    case DwEditSpec::Style::EditMask:
+        m_line = new DwMaskEdit(spec, parent);
+        break;
+    case DwEditSpec::Style::Dddw:
+    case DwEditSpec::Style::Edit:
+        m_line = new QLineEdit(parent);
+        if (spec.style == DwEditSpec::Style::Dddw)
+            m_line->setReadOnly(!spec.allowEdit);
+        if (spec.limit > 0)
+            m_line->setValidator(new ByteLimitValidator(spec.limit, m_line));
+        if (spec.password) {
+            auto *style = new PasswordStyle;
+            style->setParent(m_line);
+            m_line->setStyle(style);
+            m_line->setEchoMode(QLineEdit::Password);
+        }
+        break;
+    }
+    if (m_line) {
+        m_line->setFrame(false);
+        QObject::connect(m_line, &QLineEdit::textChanged, m_line, [this](const QString &) {
+            if (!m_loading) {
+                m_modified = true;
+                if (m_spec.style == DwEditSpec::Style::Dddw)
+                    m_dddwData = m_line->text();   // a typed text stands for itself
+            }
+        });
+        m_widget = m_line;
+    }
+    m_widget->setAttribute(Qt::WA_InputMethodEnabled, !spec.password);
+}
+
+DwEditor::~DwEditor()
+{
+    m_popup.reset();
+    delete m_widget;
+}
+
+void DwEditor::setDataText(const QString &text)
+{
+    m_loading = true;
+    if (m_combo) {
+        int index = -1;
+        for (int i = 0; i < m_spec.codeTable.size(); ++i) {
+            if (m_spec.codeTable[i].second == text) {
+                index = i;
+                break;
+            }
+        }
+        m_combo->setCurrentIndex(index);
+        if (index < 0 && m_combo->isEditable())
+            m_combo->setEditText(text);
+    } else if (m_spec.style == DwEditSpec::Style::Dddw) {
+        setDddwValue(text);
+    } else if (auto *mask = qobject_cast<DwMaskEdit *>(m_line)) {
+        mask->setPlainText(text);
+    } else {
+        m_line->setText(text);
+    }
+    m_line ? m_line->selectAll() : void();
+    m_loading = false;
+    m_modified = false;
+}
+
+QString DwEditor::dataText() const
+{
+    if (m_combo) {
+        const int index = m_combo->currentIndex();
+        if (m_combo->isEditable()) {
+            const QString typed = m_combo->currentText();
+            if (index >= 0 && m_combo->itemText(index) == typed)
+                return m_combo->itemData(index).toString();
+            return typed;
+        }
+        return index >= 0 ? m_combo->itemData(index).toString() : QString();
+    }
+    if (m_spec.style == DwEditSpec::Style::Dddw)
+        return m_dddwData;
+    if (auto *mask = qobject_cast<DwMaskEdit *>(m_line))
+        return mask->plainText();
+    return m_line->text();
+}
+
+QString DwEditor::displayText() const
+{
+    if (m_combo)
+        return m_combo->currentText();
+    return m_line->displayText();
+}
+
+QString DwEditor::dddwDisplayOf(const QString &data) const
+{
+    if (data.isEmpty() || m_spec.displayColumn == m_spec.dataColumn || !dddwDisplay)
+        return data;
+    return dddwDisplay(data);
+}
+
+void DwEditor::setDddwValue(const QString &data)
+{
+    m_dddwData = data;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    m_line->setText(dddwDisplayOf(data));
+    m_loading = wasLoading;
+}
+
+bool DwEditor::showPopup()
+{
+    if (m_combo) {
+        m_combo->showPopup();
+        return true;
+    }
+    if (m_spec.style != DwEditSpec::Style::Dddw || !m_spec.child)
+        return false;
+    if (!m_popup) {
+        m_popup = std::make_unique<Popup>();
+        m_popup->frame = new QFrame(nullptr, Qt::Popup);
+        m_popup->frame->setFrameShape(QFrame::Box);
+        auto *layout = new QVBoxLayout(m_popup->frame);
+        layout->setContentsMargins(1, 1, 1, 1);
+        m_popup->list = new DataWindow(m_popup->frame);
+        m_popup->list->setObjectName(QStringLiteral("dddw_list"));
+        m_popup->list->SetDataStore(m_spec.child);
+        m_popup->list->Modify(QStringLiteral("DataWindow.ReadOnly=yes"));
+        layout->addWidget(m_popup->list);
+        auto choose = [this](long row) {
+            if (row < 1)
+                return;
+            setDddwValue(m_popup->list->GetItemString(row, m_spec.dataColumn));
+            m_modified = true;
+            m_popup->frame->hide();
+            if (picked)
+                picked();
+        };
+        m_popup->list->clicked = [choose](int, int, long row, const DwObject &) -> long {
+            choose(row);
+            return 0;
+        };
+        m_popup->list->keydown = [this, choose](int key, unsigned long) -> long {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                choose(m_popup->list->GetRow());
+                return 1;
+            }
+            if (key == Qt::Key_Escape) {
+                m_popup->frame->hide();
+                return 1;
+            }
+            return 0;
+        };
+    }
+    const long found = m_popup->list->Find(
+        QStringLiteral("%1 = '%2'").arg(m_spec.dataColumn,
+                                        QString(m_dddwData).replace(QStringLiteral("~"), QStringLiteral("~~")).replace(QStringLiteral("'"), QStringLiteral("~'"))),
+        1, m_popup->list->RowCount());
+    m_popup->list->SelectRow(0, false);
+    if (found > 0) {
+        m_popup->list->ScrollToRow(found);
+        m_popup->list->SelectRow(found, true);
+    }
+    const int width = qMax(40, m_widget->width() * m_spec.percentWidth / 100);
+    const int height = qBound(60, int(m_popup->list->RowCount()) * 22 + 30, 300);
+    QPoint at = m_widget->mapToGlobal(QPoint(0, m_widget->height()));
+    m_popup->frame->setGeometry(at.x(), at.y(), width, height);
+    m_popup->frame->show();
+    m_popup->list->setFocus();
+    return true;
+}
+
+bool DwEditor::popupVisible() const
+{
+    if (m_combo)
+        return m_combo->view() && m_combo->view()->isVisible();
+    return m_popup && m_popup->frame->isVisible();
+}
+
+} // namespace rt
