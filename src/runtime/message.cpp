@@ -1,0 +1,7 @@
+#include "runtime/message.h"
+
+namespace rt {
+
+MessageObject Message;
+
+} // namespace rt
