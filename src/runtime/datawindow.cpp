@@ -603,6 +603,38 @@ QRect DataWindow::ObjectRect(const QString &object, long row) const
     return {};
 }
 
+QString DataWindow::DisplayedText(const QString &object, long row) const
+{
+    if (!d->model || !d->painter)
+        return {};
+    const int index = d->model->itemIndex(object);
+    if (index < 0 || !d->model->items[index].visible)
+        return {};
+    const DwItem &item = d->model->items[index];
+    DwPlacedBand band;
+    switch (item.band) {
+    case DwBandKind::Header: band.band = &d->model->header; break;
+    case DwBandKind::Summary: band.band = &d->model->summary; band.row = RowCount(); break;
+    case DwBandKind::Footer: band.band = &d->model->footer; break;
+    case DwBandKind::Trailer:
+        band.band = &d->model->trailers[std::size_t(item.group) - 1];
+        band.row = row;
+        if (row < 1 || row > RowCount() || (row < RowCount() && d->sameGroup(item.group, row, row + 1)))
+            return {};
+        break;
+    case DwBandKind::Detail:
+        band.band = &d->model->detail;
+        band.row = row;
+        if (row < 1 || row > RowCount())
+            return {};
+        if (d->editor && d->editorRow == row && d->editorColumn == item.column + 1 && d->editor->widget()->isVisible())
+            return d->editor->displayText();
+        break;
+    }
+    const QString text = d->painter->itemText(item, band);
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 DwObject DataWindow::Private::objectFor(const DwItem *item) const
 {
     return item ? DwObject(q, item->name) : DwObject();

@@ -175,6 +175,9 @@ public:
     // --- geometry for callers and tests (in the control's viewport pixels) ----------------------------
     // The box of an object in a row (0 for objects outside the detail band); empty when not in view.
     QRect ObjectRect(const QString &object, long row = 0) const;
+    // The text an object shows: in a row of the detail band, or for a band without rows (row 0 for the
+    // header and summary; a group trailer by the last row of its group). Null when it is not shown.
+    QString DisplayedText(const QString &object, long row = 0) const;
     // The object and row under a viewport point, as clicked would report them.
     DwObject ObjectAt(const QPoint &viewportPos, long *row = nullptr) const;
 

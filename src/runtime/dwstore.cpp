@@ -7,8 +7,8 @@
 #include "runtime/datastore.h"
 #include "runtime/dwtext.h"
 #include "runtime/dwprivate.h"
+#include "runtime/messagebox.h"
 
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -137,7 +137,7 @@ DataStore *DataWindow::Private::childOf(int column) const
 
 void DataWindow::Private::notice(const QString &text) const
 {
-    QMessageBox::warning(q->window(), QStringLiteral("提示"), text);
+    rt::MessageBox(QStringLiteral("提示"), text, rt::Exclamation);
 }
 
 void DataWindow::SetDataStore(DataStore *store)
@@ -188,6 +188,8 @@ long DataWindow::RetrieveArgs(const QList<Value> &args)
     d->selected.assign(std::size_t(RowCount()) + 1, false);
     d->firstRow = 1;
     m_currentRow = RowCount() > 0 ? 1 : 0;
+    if (m_currentRow > 0)
+        d->notifiedRow = -1;   // the rows are new, so is the current one
     d->rowsChanged();
     return result;
 }
@@ -232,6 +234,8 @@ int DataWindow::DeleteRow(long row)
     if (result == 1) {
         if (row >= 1 && std::size_t(row) < d->selected.size())
             d->selected.erase(d->selected.begin() + row);
+        if (m_currentRow == row)
+            d->notifiedRow = -1;   // another row is current under the same number
         if (m_currentRow > row) {
             --m_currentRow;
             if (d->editor)
@@ -332,6 +336,8 @@ int DataWindow::Filter()
     d->selected.assign(std::size_t(RowCount()) + 1, false);
     d->firstRow = 1;
     m_currentRow = RowCount() > 0 ? 1 : 0;
+    if (m_currentRow > 0)
+        d->notifiedRow = -1;   // the rows are new, so is the current one
     d->rowsChanged();
     return result;
 }

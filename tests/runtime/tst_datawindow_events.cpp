@@ -1,0 +1,247 @@
+// The control's events and their results, the object under the pointer, Describe and Modify.
+
+#include "tst_datawindow_fixture.h"
+
+#include <QLineEdit>
+
+using rt::Value;
+
+namespace {
+
+QList<QList<Value>> formRows()
+{
+    return {{Value("amdin"), Value("x"), Value(QDateTime(QDate(2011, 3, 28), QTime(10, 20, 30))), Value(std::int64_t(1))},
+            {Value("bob"), Value("y"), Value(), Value(std::int64_t(2))}};
+}
+
+QList<QList<Value>> gridRows(int n)
+{
+    QList<QList<Value>> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append({Value(QStringLiteral("r%1").arg(i)), Value(rt::Decimal::fromInt(i)), Value(), Value(), Value("1"), Value()});
+    return rows;
+}
+
+} // namespace
+
+class TestDataWindowEvents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickReportsTheObjectUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("target");     // object to click at its centre; "" = the background
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<long>("row");
+        QTest::newRow("column") << "账号" << "账号" << "column" << 1L;
+        QTest::newRow("label") << "账号_t" << "账号_t" << "text" << 1L;
+        QTest::newRow("computed field") << "compute_today" << "compute_today" << "compute" << 1L;
+        QTest::newRow("background") << "" << "" << "" << 1L;
+    }
+    void clickReportsTheObjectUnderThePointer()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(long, row);
+        DwFixture f("test_dw_form", formRows());
+        rt::DwObject seen(f.dw, QStringLiteral("unset"));
+        long seenRow = -1;
+        int xpos = -1;
+        f.dw->clicked = [&](int x, int, long r, const rt::DwObject &dwo) -> long {
+            seen = dwo;
+            seenRow = r;
+            xpos = x;
+            return 0;
+        };
+        const QPoint at = target.isEmpty() ? QPoint(f.dw->ObjectRect("账号", 1).right() + 40, f.dw->ObjectRect("账号", 1).center().y())
+                                           : f.center(target, 1);
+        QTest::mouseClick(f.dw->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(seen.isNull(), name.isEmpty());
+        QCOMPARE(seen.Name(), name);
+        QCOMPARE(seen.Type(), type);
+        QCOMPARE(seenRow, row);
+        QCOMPARE(xpos, rt::dwPxToUnitsX(at.x()));
+        if (type == u"column") {
+            QCOMPARE(seen.ColType(), QStringLiteral("char(10)"));
+            QCOMPARE(seen.Primary(1).text(), QStringLiteral("amdin"));
+        }
+    }
+
+    void clickedResultOneKeepsTheCurrentCell()
+    {
+        DwFixture f("test_dw_grid", gridRows(5));
+        long result = 1;
+        f.dw->clicked = [&](int, int, long, const rt::DwObject &) -> long { return result; };
+        f.dw->setFocus();
+        QCOMPARE(f.dw->GetRow(), 1L);
+        f.click("金额", 3);
+        QCOMPARE(f.dw->GetRow(), 1L);
+        QCOMPARE(f.dw->GetColumnName(), QStringLiteral("名称"));
+        result = 0;
+        f.click("金额", 3);
+        QCOMPARE(f.dw->GetRow(), 3L);
+        QCOMPARE(f.dw->GetColumnName(), QStringLiteral("金额"));
+    }
+
+    void doubleClickFollowsItsClick()
+    {
+        DwFixture f("test_dw_grid", gridRows(5));
+        QStringList order;
+        f.dw->clicked = [&](int, int, long row, const rt::DwObject &dwo) -> long {
+            order << QStringLiteral("clicked %1 %2").arg(row).arg(dwo.Name());
+            return 0;
+        };
+        f.dw->doubleclicked = [&](int, int, long row, const rt::DwObject &dwo) -> long {
+            order << QStringLiteral("doubleclicked %1 %2").arg(row).arg(dwo.Name());
+            return 0;
+        };
+        QTest::mouseDClick(f.dw->viewport(), Qt::LeftButton, Qt::NoModifier, f.center("备注", 2));
+        QCOMPARE(order, (QStringList{"clicked 2 备注", "doubleclicked 2 备注"}));
+        order.clear();
+        QTest::mouseDClick(f.dw->viewport(), Qt::LeftButton, Qt::NoModifier, f.center("名称_t", 0));
+        QCOMPARE(order, (QStringList{"clicked 0 名称_t", "doubleclicked 0 名称_t"}));
+    }
+
+    void itemchangedMayAcceptTheTextWithoutRecursion()
+    {
+        DwFixture f("test_dw_grid", gridRows(3));
+        int calls = 0;
+        QString seenInRow;
+        f.dw->itemchanged = [&](long row, const rt::DwObject &dwo, const QString &data) -> long {
+            ++calls;
+            f.dw->AcceptText();   // as the filter dialog does: the row holds the new value afterwards
+            seenInRow = f.dw->GetItemString(row, dwo.Name());
+            Q_UNUSED(data);
+            return 0;
+        };
+        f.click("名称", 2);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(edit);
+        edit->clear();
+        QTest::keyClicks(edit, "新值");
+        QTest::keyClick(edit, Qt::Key_Down);   // leaving the row accepts the text
+        QCOMPARE(calls, 1);
+        QCOMPARE(seenInRow, QStringLiteral("新值"));
+        QCOMPARE(f.dw->GetItemString(2, "名称"), QStringLiteral("新值"));
+        QCOMPARE(f.dw->GetRow(), 3L);
+    }
+
+    void itemchangedResults_data()
+    {
+        QTest::addColumn<long>("result");
+        QTest::addColumn<int>("accept");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("editorText");
+        QTest::newRow("0 accepts") << 0L << 1 << "typed" << "typed";
+        QTest::newRow("1 rejects and keeps the text") << 1L << -1 << "r1" << "typed";
+        QTest::newRow("2 rejects and restores") << 2L << 1 << "r1" << "r1";
+    }
+    void itemchangedResults()
+    {
+        QFETCH(long, result);
+        QFETCH(int, accept);
+        QFETCH(QString, stored);
+        QFETCH(QString, editorText);
+        DwFixture f("test_dw_grid", gridRows(2));
+        f.dw->itemchanged = [&](long, const rt::DwObject &, const QString &) -> long {
+            f.dw->AcceptText();   // even accepted inside, a rejection leaves the old value
+            return result;
+        };
+        f.click("名称", 1);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(edit);
+        edit->clear();
+        QTest::keyClicks(edit, "typed");
+        QCOMPARE(f.dw->AcceptText(), accept);
+        QCOMPARE(f.dw->GetItemString(1, "名称"), stored);
+        QCOMPARE(f.dw->GetText(), editorText);
+    }
+
+    void rowfocuschangedOnEveryChangeOfTheCurrentRow()
+    {
+        DwFixture f("test_dw_grid", {});
+        QList<long> rows;
+        f.dw->rowfocuschanged = [&](long row) -> long { rows << row; return 0; };
+        f.dw->InsertRow(0);            // the first row becomes current
+        f.dw->InsertRow(0);
+        f.dw->InsertRow(0);
+        f.dw->SetRow(3);
+        f.dw->SetRow(3);               // no change, no event
+        f.dw->ScrollToRow(2);
+        f.click("名称", 1);
+        f.dw->DeleteRow(1);            // the current row goes: the old row 2 is current as row 1
+        f.dw->SetRow(2);
+        f.dw->DeleteRow(2);            // the current (last) row goes: row 1
+        f.dw->Reset();                 // no row
+        QCOMPARE(rows, (QList<long>{1, 3, 2, 1, 1, 2, 1, 0}));
+    }
+
+    void rowfocuschangedIsNotReentered()
+    {
+        DwFixture f("test_dw_grid", gridRows(5));
+        QList<long> rows;
+        int depth = 0;
+        int deepest = 0;
+        f.dw->rowfocuschanged = [&](long row) -> long {
+            deepest = std::max(deepest, ++depth);
+            rows << row;
+            if (row == 2)
+                f.dw->SetRow(4);   // moves on from inside the handler
+            --depth;
+            return 0;
+        };
+        f.dw->SetRow(2);
+        QCOMPARE(rows, (QList<long>{2, 4}));
+        QCOMPARE(deepest, 1);
+        QCOMPARE(f.dw->GetRow(), 4L);
+    }
+
+    void keyDownUserEvent()
+    {
+        DwFixture f("test_dw_grid", gridRows(5));
+        QList<int> keys;
+        long result = 0;
+        f.dw->keydown = [&](int key, unsigned long) -> long { keys << key; return result; };
+        f.click("名称", 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(f.dw->GetRow(), 2L);
+        result = 1;   // the handler takes the key: no move
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(f.dw->GetRow(), 2L);
+        QCOMPARE(keys, (QList<int>{Qt::Key_Down, Qt::Key_Down}));
+    }
+
+    void describeAndModify()
+    {
+        DwFixture f("test_dw_form", formRows());
+        QCOMPARE(f.dw->Describe("账号_t.X"), QStringLiteral("40"));
+        QCOMPARE(f.dw->Describe("nothing.X"), QStringLiteral("!"));
+        QCOMPARE(f.dw->Describe("DataWindow.ReadOnly"), QStringLiteral("no"));
+        const QRect before = f.dw->ObjectRect("compute_today", 1);
+        QCOMPARE(f.dw->Modify("compute_today.X='224' compute_today.Y='267'"), QString());
+        QCOMPARE(f.dw->ObjectProperty("compute_today", "X"), QStringLiteral("224"));
+        const QRect after = f.dw->ObjectRect("compute_today", 1);
+        QCOMPARE(after.left(), rt::dwUnitsToPxX(224));
+        QCOMPARE(after.top() - before.top(), rt::dwUnitsToPxY(267) - rt::dwUnitsToPxY(440));
+        QCOMPARE(f.dw->Modify("账号.border=0"), QString());
+        QVERIFY(!f.dw->Modify("nothing.border=0").isEmpty());
+        // A read-only object takes no typing.
+        QCOMPARE(f.dw->Modify("DataWindow.ReadOnly=yes"), QString());
+        QCOMPARE(f.dw->Describe("DataWindow.ReadOnly"), QStringLiteral("yes"));
+        f.click("账号", 1);
+        QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+    }
+
+    void modifyOfACodeTable()
+    {
+        DwFixture f("test_dw_grid", gridRows(1));
+        QCOMPARE(f.dw->Modify(QStringLiteral("类别.Values='丙类\t1/丁类\t2'")), QString());
+        QCOMPARE(f.dw->DisplayedText("类别", 1), QStringLiteral("丙类"));
+    }
+};
+
+QTEST_MAIN(TestDataWindowEvents)
+#include "tst_datawindow_events.moc"
