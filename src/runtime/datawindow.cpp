@@ -255,22 +255,24 @@ QString DataWindow::Private::editText(long row, int column) const
 
 void DataWindow::Private::dropEditor()
 {
-    if (!editor)
+    if (!editor || dropping)
         return;
-    const bool focused = hasFocusWithin();
+    dropping = true;
     std::unique_ptr<DwEditor> old = std::move(editor);
     editorRow = 0;
     editorColumn = 0;
     old->widget()->removeEventFilter(q);
-    old->widget()->hide();
-    if (focused && !q->hasFocus())
+    // The control takes the focus first, so that hiding the editor does not hand it to the next widget.
+    if (old->widget()->hasFocus())
         q->setFocus(Qt::OtherFocusReason);
+    old->widget()->hide();
     old.reset();
+    dropping = false;
 }
 
 void DataWindow::Private::placeEditor()
 {
-    if (!model || !painter || graph)
+    if (!model || !painter || graph || dropping)
         return;
     const long row = q->m_currentRow;
     const int column = q->m_currentColumn;
@@ -898,6 +900,8 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
 
 bool DataWindow::focusNextPrevChild(bool next)
 {
+    if (d->dropping)
+        return true;
     if (d->model && m_currentRow >= 1 && d->hasFocusWithin()) {
         QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
         if (d->handleNavigationKey(&key))

@@ -164,7 +164,7 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return m_table->isGrid() ? QAccessible::Cell : QAccessible::EditableText; }
+    QAccessible::Role role() const override { return m_table->isGrid() ? QAccessible::Cell : QAccessible::StaticText; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -289,7 +289,7 @@ int DataWindowAccessible::indexOfChild(const QAccessibleInterface *child) const
         return -1;
     if (child->object() && priv()->editor && child->object() == priv()->editor->widget())
         return childCount() - 1;
-    if (child->role() == QAccessible::Cell || child->role() == QAccessible::EditableText) {
+    if (child->role() == QAccessible::Cell || child->role() == QAccessible::StaticText) {
         auto *cell = dynamic_cast<const CellInterface *>(child);
         if (!cell)
             return -1;

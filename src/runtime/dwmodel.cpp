@@ -103,6 +103,20 @@ QPixmap picture(const QString &file)
     return {};
 }
 
+ExprType exprTypeOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Char: return ExprType::Text;
+    case ColumnKind::Decimal: return ExprType::Decimal;
+    case ColumnKind::Long: return ExprType::Long;
+    case ColumnKind::Number: return ExprType::Double;
+    case ColumnKind::Date: return ExprType::Date;
+    case ColumnKind::DateTime: return ExprType::DateTime;
+    case ColumnKind::Time: return ExprType::Time;
+    }
+    return ExprType::Text;
+}
+
 DwEditSpec editSpec(const rt::DwColumn &c)
 {
     DwEditSpec e;
@@ -194,7 +208,7 @@ std::unique_ptr<DwModel> DwModel::build(const DataObject &object)
         DwModelColumn col;
         col.name = c.name;
         col.type = c.typeText;
-        col.exprType = exprTypeOfColumnType(c.typeText.toStdString()).value_or(ExprType::Text);
+        col.exprType = exprTypeOf(c.kind);
         col.charWidth = c.kind == ColumnKind::Char ? c.width : 0;
         col.format = c.format;
         col.tag = c.tag;

@@ -45,6 +45,7 @@ public:
     long notifiedRow = 0;
     bool inRowFocus = false;
     bool inMouseEvent = false;
+    bool dropping = false;         // the editor is being taken down
     bool forwarding = false;       // the control itself is changing the store
     int subscription = 0;
 

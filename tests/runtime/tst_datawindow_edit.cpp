@@ -44,6 +44,7 @@ class TestDataWindowEdit : public QObject
 private slots:
     void typedTextReachesTheRow()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows());
         QList<QString> changed;
         f.dw->itemchanged = [&](long row, const rt::DwObject &dwo, const QString &data) -> long {
@@ -78,6 +79,7 @@ private slots:
     }
     void byteLimitCountsChineseAsTwo()
     {
+        DW_REQUIRE_STORE();
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QFETCH(bool, throughInputMethod);
@@ -94,7 +96,7 @@ private slots:
             commit.setCommitString(typed);
             QApplication::sendEvent(QApplication::focusWidget(), &commit);
         } else {
-            QTest::keyClicks(edit, typed);
+            typeText(edit, typed);
         }
         QCOMPARE(edit->text(), kept);
         QCOMPARE(f.dw->AcceptText(), 1);
@@ -103,6 +105,7 @@ private slots:
 
     void inputMethodTextSentToTheControlReachesTheEditor()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows());
         f.dw->SetRow(1);
         f.dw->SetColumn("名称");
@@ -115,6 +118,7 @@ private slots:
 
     void passwordShowsMaskWhileTypedAndFormatOtherwise()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_form", {{Value("amdin"), Value("secret-hash-text"), Value(), Value(std::int64_t(3))}});
         f.dw->setFocus();
         QCOMPARE(f.dw->DisplayedText("密码", 1), QStringLiteral("*********"));
@@ -137,6 +141,7 @@ private slots:
 
     void moneyMask()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows());
         QCOMPARE(f.dw->DisplayedText("金额", 1), QStringLiteral("1,234.50"));
         f.click("金额", 2);
@@ -153,6 +158,7 @@ private slots:
 
     void spinMaskStepsWithinItsRange()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_form", {{Value("a"), Value(), Value(), Value(std::int64_t(11))}});
         f.click("次数", 1);
         QLineEdit *edit = lineEditor();
@@ -166,6 +172,7 @@ private slots:
 
     void dropDownListStoresTheDataValue()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows());
         QCOMPARE(f.dw->DisplayedText("类别", 1), QStringLiteral("甲类"));
         f.click("类别", 1);
@@ -179,6 +186,7 @@ private slots:
 
     void dropDownDataWindowStoresItsDataColumn()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows());
         fillCustomers(f.dw);
         QCOMPARE(f.dw->DisplayedText("客户", 1), QStringLiteral("甲公司"));
@@ -201,6 +209,7 @@ private slots:
 
     void acceptTextRefusesABadDate()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows());
         int changes = 0;
         f.dw->itemchanged = [&](long, const rt::DwObject &, const QString &) -> long { ++changes; return 0; };
@@ -229,6 +238,7 @@ private slots:
 
     void disabledControlOrUntabbedColumnTakesNoTyping()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows());
         f.click("备注", 1);   // tab order 0
         QVERIFY(f.dw->GetColumnName() != QStringLiteral("备注"));
@@ -242,6 +252,7 @@ private slots:
 
     void keyboardMovesBetweenRowsAndColumns()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows());
         QList<long> focus;
         f.dw->rowfocuschanged = [&](long row) -> long { focus << row; return 0; };

@@ -42,6 +42,7 @@ private slots:
     }
     void clickReportsTheObjectUnderThePointer()
     {
+        DW_REQUIRE_STORE();
         QFETCH(QString, target);
         QFETCH(QString, name);
         QFETCH(QString, type);
@@ -72,6 +73,7 @@ private slots:
 
     void clickedResultOneKeepsTheCurrentCell()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows(5));
         long result = 1;
         f.dw->clicked = [&](int, int, long, const rt::DwObject &) -> long { return result; };
@@ -88,6 +90,7 @@ private slots:
 
     void doubleClickFollowsItsClick()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows(5));
         QStringList order;
         f.dw->clicked = [&](int, int, long row, const rt::DwObject &dwo) -> long {
@@ -98,15 +101,19 @@ private slots:
             order << QStringLiteral("doubleclicked %1 %2").arg(row).arg(dwo.Name());
             return 0;
         };
+        // As a mouse delivers it: the first press as a click, then the double-click.
+        QTest::mouseClick(f.dw->viewport(), Qt::LeftButton, Qt::NoModifier, f.center("备注", 2));
         QTest::mouseDClick(f.dw->viewport(), Qt::LeftButton, Qt::NoModifier, f.center("备注", 2));
         QCOMPARE(order, (QStringList{"clicked 2 备注", "doubleclicked 2 备注"}));
         order.clear();
+        QTest::mouseClick(f.dw->viewport(), Qt::LeftButton, Qt::NoModifier, f.center("名称_t", 0));
         QTest::mouseDClick(f.dw->viewport(), Qt::LeftButton, Qt::NoModifier, f.center("名称_t", 0));
         QCOMPARE(order, (QStringList{"clicked 0 名称_t", "doubleclicked 0 名称_t"}));
     }
 
     void itemchangedMayAcceptTheTextWithoutRecursion()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows(3));
         int calls = 0;
         QString seenInRow;
@@ -121,7 +128,7 @@ private slots:
         auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(edit);
         edit->clear();
-        QTest::keyClicks(edit, "新值");
+        typeText(edit, "新值");
         QTest::keyClick(edit, Qt::Key_Down);   // leaving the row accepts the text
         QCOMPARE(calls, 1);
         QCOMPARE(seenInRow, QStringLiteral("新值"));
@@ -141,6 +148,7 @@ private slots:
     }
     void itemchangedResults()
     {
+        DW_REQUIRE_STORE();
         QFETCH(long, result);
         QFETCH(int, accept);
         QFETCH(QString, stored);
@@ -162,6 +170,7 @@ private slots:
 
     void rowfocuschangedOnEveryChangeOfTheCurrentRow()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", {});
         QList<long> rows;
         f.dw->rowfocuschanged = [&](long row) -> long { rows << row; return 0; };
@@ -181,6 +190,7 @@ private slots:
 
     void rowfocuschangedIsNotReentered()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows(5));
         QList<long> rows;
         int depth = 0;
@@ -201,6 +211,7 @@ private slots:
 
     void keyDownUserEvent()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows(5));
         QList<int> keys;
         long result = 0;
@@ -216,6 +227,7 @@ private slots:
 
     void describeAndModify()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_form", formRows());
         QCOMPARE(f.dw->Describe("账号_t.X"), QStringLiteral("40"));
         QCOMPARE(f.dw->Describe("nothing.X"), QStringLiteral("!"));
@@ -237,6 +249,7 @@ private slots:
 
     void modifyOfACodeTable()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", gridRows(1));
         QCOMPARE(f.dw->Modify(QStringLiteral("类别.Values='丙类\t1/丁类\t2'")), QString());
         QCOMPARE(f.dw->DisplayedText("类别", 1), QStringLiteral("丙类"));

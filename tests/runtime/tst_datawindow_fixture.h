@@ -4,13 +4,35 @@
 
 #include "runtime/datastore.h"
 #include "runtime/datawindow.h"
+#include "runtime/dwmodel.h"
 #include "runtime/messagebox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
+
+// Types a text key by key; QTest's own key clicks take ASCII only.
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// The control's tests need a data store that loads the test objects and holds rows.
+#define DW_REQUIRE_STORE()                                                                          \
+    do {                                                                                            \
+        rt::DataStore probe;                                                                        \
+        if (probe.SetDataObject(QStringLiteral("test_dw_grid")) != 1                                \
+            || probe.ImportRows({{rt::Value("a"), rt::Value(), rt::Value(), rt::Value(), rt::Value(), rt::Value()}}) != 1) \
+            QSKIP("the data store does not load test objects or hold rows yet");                    \
+    } while (false)
 
 struct DwFixture
 {

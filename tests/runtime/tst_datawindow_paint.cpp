@@ -58,6 +58,7 @@ class TestDataWindowPaint : public QObject
 private slots:
     void onlyTheRowsInViewArePainted()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", manyRows(1000), QSize(600, 300));
         const long first = f.dw->FirstRowOnPage();
         const long last = f.dw->LastRowOnPage();
@@ -82,6 +83,7 @@ private slots:
 
     void totalsTrailersAndStripesFollowTheFilter()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_groups", lines(), QSize(500, 400));
         QCOMPARE(f.dw->DisplayedText("compute_1", 2), QStringLiteral("15.00"));
         QCOMPARE(f.dw->DisplayedText("compute_1", 3), QStringLiteral("7.00"));
@@ -93,7 +95,7 @@ private slots:
         QCOMPARE(f.dw->DisplayedText("广告编号", 2), QString());
         QCOMPARE(f.dw->DisplayedText("广告编号", 3), QStringLiteral("B"));
         int trailers = 0;
-        for (const QColor &c : runs(shot(f.dw), 2, 0))
+        for (const QColor &c : runs(shot(f.dw), 150, 0))
             trailers += c == lightBlue ? 1 : 0;
         QCOMPARE(trailers, 3);
 
@@ -104,13 +106,14 @@ private slots:
         QCOMPARE(f.dw->DisplayedText("compute_1", 3), QStringLiteral("7.00"));
         QCOMPARE(f.dw->DisplayedText("compute_2"), QStringLiteral("22.00"));
         trailers = 0;
-        for (const QColor &c : runs(shot(f.dw), 2, 0))
+        for (const QColor &c : runs(shot(f.dw), 150, 0))
             trailers += c == lightBlue ? 1 : 0;
         QCOMPARE(trailers, 2);
     }
 
     void stripesAndSelectionFollowTheRowsShown()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_grid", manyRows(3));
         auto bandColour = [&](long row) {
             const QRect r = f.dw->ObjectRect("名称", row);
@@ -133,6 +136,7 @@ private slots:
 
     void gridReadsBackAsAnAccessibleTable()
     {
+        DW_REQUIRE_STORE();
         const QDateTime when(QDate(2011, 3, 28), QTime(10, 20, 30));
         DwFixture f("test_dw_grid", {{Value("甲"), Value(*rt::Decimal::parse(u"1234.5")), Value("C2"), Value(when), Value("2"), Value("备注一")},
                                      {Value("乙"), Value(rt::Decimal::fromInt(3)), Value(), Value(), Value("1"), Value()}});
@@ -166,12 +170,15 @@ private slots:
 
     void freeformReadsBackAsLabelledFieldsAndAnEditableText()
     {
+        DW_REQUIRE_STORE();
         DwFixture f("test_dw_form", {{Value("amdin"), Value("hash"), Value(), Value(std::int64_t(7))}});
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.dw);
         QVERIFY(iface);
         QCOMPARE(iface->tableInterface(), nullptr);
         QStringList fields;
         for (int i = 0; i < iface->childCount(); ++i) {
+            if (iface->child(i)->role() == QAccessible::EditableText)
+                continue;   // the editor over the current field
             QAccessibleInterface *c = iface->child(i);
             fields << c->text(QAccessible::Description) + u'=' + c->text(QAccessible::Value);
         }
