@@ -1,5 +1,7 @@
 #include "runtime/dwgraph.h"
 
+#include "runtime/functions.h"
+
 #include <QCollator>
 #include <QJsonValue>
 #include <QLocale>
@@ -143,24 +145,7 @@ std::optional<GraphSettings> GraphSettings::fromJson(const QJsonObject &json, QS
 
 QString GraphValueText(const Value &value)
 {
-    switch (value.kind()) {
-    case Value::Kind::Null: return QString();
-    case Value::Kind::Text: return value.text();
-    case Value::Kind::Long: return QString::number(value.toLong());
-    case Value::Kind::Decimal: return value.toDecimal().toGeneralString();
-    case Value::Kind::Double: {
-        // Fifteen significant digits hide the binary noise of values such as 0.1 + 0.2.
-        QString s = QString::number(value.toDouble(), 'g', 15);
-        if (s.contains(u'e'))
-            s = Decimal::fromDouble(value.toDouble()).toGeneralString();
-        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-    }
-    case Value::Kind::Date: return value.date().toString(QStringLiteral("yyyy-MM-dd"));
-    case Value::Kind::DateTime: return value.dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case Value::Kind::Time: return value.time().toString(QStringLiteral("HH:mm:ss"));
-    case Value::Kind::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    }
-    return QString();
+    return value.isNull() ? QString() : String(value);
 }
 
 bool GraphValueLess(const Value &a, const Value &b)

@@ -112,6 +112,8 @@ public:
     virtual QPointF pointPosition(int series, int dataPoint) const = 0;
     // A point over the graph's background, on no data point.
     virtual QPointF backgroundPosition() const = 0;
+    // The shares written on the slices of a pie, in category order ("25.00%"); empty for other graphs.
+    virtual QStringList sliceLabels() const = 0;
 };
 
 // The Qt Charts canvas.

@@ -63,8 +63,10 @@ public:
         m_view->setRenderHint(QPainter::Antialiasing);
         m_view->setBackgroundBrush(Qt::white);
         m_view->setFrameShape(QFrame::NoFrame);
+        // The pointer belongs to the view itself, where the hosting control watches it; the chart's
+        // own hover effects are not used.
+        m_view->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_view->setMouseTracking(true);
-        m_view->viewport()->setMouseTracking(true);
     }
 
     ~ChartCanvas() override { delete m_view.data(); }
@@ -141,6 +143,15 @@ public:
         // Just inside the chart's top left corner: no bar, slice or marker reaches there.
         const QRectF plot = m_chart->plotArea();
         return toView(QPointF(plot.left() / 2 + 1, plot.top() / 2 + 1));
+    }
+
+    QStringList sliceLabels() const override
+    {
+        QStringList labels;
+        if (m_pie)
+            for (const QPieSlice *slice : m_pie->slices())
+                labels << slice->label();
+        return labels;
     }
 
 private:

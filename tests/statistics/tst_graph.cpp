@@ -166,6 +166,27 @@ private slots:
         QCOMPARE(image.pixel(canvas->backgroundPosition().toPoint()), qRgb(255, 255, 255));
     }
 
+    void pieLabels_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("one item") << QStringList{"100.15"} << QStringList{"100.00%"};
+        QTest::newRow("quarters") << QStringList{"25", "75"} << QStringList{"25.00%", "75.00%"};
+        QTest::newRow("thirds") << QStringList{"1", "2"} << QStringList{"33.33%", "66.67%"};
+        QTest::newRow("half a hundredth rounds up") << QStringList{"1", "19999"} << QStringList{"0.01%", "100.00%"};
+    }
+    void pieLabels()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(QStringList, labels);
+        std::vector<GraphData::Row> rows;
+        for (qsizetype i = 0; i < amounts.size(); ++i)
+            rows.push_back({Value(QStringLiteral("项目%1").arg(i)), {}, Value(*Decimal::parse(amounts[i]))});
+        auto canvas = rt::MakeChartCanvas();
+        canvas->draw(settings(GraphSettings::Type::Pie, false), GraphData::fromRows(rows, false, QString()));
+        QCOMPARE(canvas->sliceLabels(), labels);
+    }
+
     // On a line graph only the markers count, not the segments between them.
     void lineSegmentIsNoPoint()
     {
