@@ -15,6 +15,7 @@
 //   "update": { "table": "t", "keys": ["a"], "where": "keymodified" } | null   (keys: column names; the
 //                                         columns written are those with "updatable": true)
 //   "sort": "a A, b D",                   optional; applied after Retrieve and by Sort()
+//   "suppress": ["a", "b"],               grid: repeating values of these columns are left blank
 //   "color": { "background": 1073741824 },   colours: number (RGB below 16777216, else a system code)
 //   "units": "pbunits",                   optional, the only value is pbunits (window units)
 //   "columns": [ {
@@ -29,11 +30,13 @@
 //     "visible": true,                    default true
 //     "tab": 10,                          tab order; 0 or 32766 = not editable (default 0)
 //     "format": "[general]",              display format (see dwformat.h); default "[general]"
+//     "validationmsg": "请输入…",          message of the column's validation; "validation": rule text
 //     "edit": {                           default { "style": "edit" }
 //       "style": "edit" | "editmask" | "ddlb" | "dddw" | "checkbox",
 //       "limit": 50,                      edit: most bytes the editor takes (0 = the column's width)
 //       "password": true,                 edit: the text is shown as *
-//       "autoselect": true, "displayonly": false, "required": false, "case": "any"|"upper"|"lower",
+//       "autoselect": true, "autoskip": false, "displayonly": false, "required": false,
+//       "case": "any"|"upper"|"lower",
 //       "mask": "###,###.00",             editmask: the mask
 //       "spin": true, "range": [0, 23], "increment": 1,   editmask: spin control and its range
 //       "values": "显示\t数据/显示2\t数据2/",  ddlb (and editmask code table): display\tdata/…
@@ -45,7 +48,9 @@
 //       "lines": 0                        dddw/ddlb: lines of the list (0 = default)
 //     }
 //   } ],
-//   "groups": [ { "by": ["a"] } ]         or { "expression": "a" }; group 1 first; a "trailer.1" band
+//   "groups": [ { "by": ["a"] } ]         or { "expression": "a" }; group 1 first; its bands are
+//                                         "header.1" and "trailer.1"
+//   "comment": "…"                        ignored
 //   "bands": {                            each band: { "height": n, "color": number | "expression",
 //                                                      "objects": [ … ] }
 //     "header": …, "detail": …, "trailer.1": …, "summary": …, "footer": …
@@ -66,7 +71,9 @@
 //   "line":      "x1", "y1", "x2", "y2", "pen": { … } (instead of x/y/width/height)
 //   "picture":   "file": "assets/x.png" (under :/assets/), "invert": 0
 //   "graph":     the graph of a freeform object; its settings under "graph"
-// An object whose y + height lies outside its band's height is an error, as is an x or y below 0.
+// An object whose y is not inside its band (y < 0 or y >= the band's height) or whose x is below 0 is an
+// error; one that only runs past the band's bottom is clipped when drawn. Object names are unique over
+// all bands; header texts are named <column>_t.
 //
 // Colour codes: below 16777216 RGB (r + 256·g + 65536·b); 33554432 window text, 67108864 button face,
 // 1073741824 window background, 134217752 tooltip background, 536870912 transparent; others are kept
@@ -114,6 +121,7 @@ struct DwEditStyle
     int limit = 0;                // bytes (code page 936); 0 = the column's width
     bool password = false;
     bool autoSelect = true;
+    bool autoSkip = false;
     bool displayOnly = false;
     bool required = false;
     QString caseMode = QStringLiteral("any");
@@ -149,8 +157,11 @@ struct DwColumn
     bool hasInitial = false;
     QString initial;              // literal as written; "today" / "now" are evaluated at InsertRow
     QString tag;
+    bool hasTag = false;
     bool visible = true;
     int tab = 0;
+    QString validation;           // a rule expression (unused by the engine; kept for Describe)
+    QString validationMsg;
     QString format = QStringLiteral("[general]");
     DwEditStyle edit;
 
@@ -178,6 +189,7 @@ struct DwObjectDef
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // lines
     bool visible = true;
     QString tag;
+    bool hasTag = false;
     QString text;                 // text objects
     QString expression;           // compute objects
     QString format;               // compute objects; column objects: override ("" = column's)
@@ -228,6 +240,7 @@ public:
     QStringList updateKeys;       // column names
     QString updateWhere = QStringLiteral("keymodified");
     QString sort;
+    QStringList suppress;         // grid: columns whose repeating values are left blank
     DwColor background;
     QList<DwColumn> columns;
     QList<DwGroup> groups;
