@@ -755,7 +755,11 @@ const DwBand *DataObject::band(QStringView n) const
 
 DwBand *DataObject::band(QStringView n)
 {
-    return const_cast<DwBand *>(std::as_const(*this).band(n));
+    // Mutable iteration, so that a list shared with another copy is detached first.
+    for (DwBand &b : bands)
+        if (b.name == n)
+            return &b;
+    return nullptr;
 }
 
 const DwObjectDef *DataObject::object(QStringView n) const
@@ -769,7 +773,11 @@ const DwObjectDef *DataObject::object(QStringView n) const
 
 DwObjectDef *DataObject::object(QStringView n)
 {
-    return const_cast<DwObjectDef *>(std::as_const(*this).object(n));
+    for (DwBand &b : bands)
+        for (DwObjectDef &d : b.objects)
+            if (sameName(d.name, n))
+                return &d;
+    return nullptr;
 }
 
 } // namespace rt
