@@ -217,6 +217,7 @@ std::unique_ptr<DwModel> DwModel::build(const DataObject &object)
         col.edit = editSpec(c);
         col.editStyleName = c.edit.styleName();
         col.valuesText = c.edit.values;
+        col.suppress = object.suppress.contains(c.name, Qt::CaseInsensitive);
         m->columns.push_back(std::move(col));
     }
     m->trailers.resize(std::size_t(object.groups.size()));
