@@ -1,0 +1,158 @@
+#include "maintenance/maintenancesteps.h"
+
+#include "maintenance/typedpasswords.h"
+#include "runtime/datastore.h"
+#include "runtime/datawindow.h"
+#include "runtime/messagebox.h"
+#include "runtime/transaction.h"
+
+namespace maintenance {
+
+void notice(const QString &text)
+{
+    rt::MessageBox(text::Title, text);
+}
+
+bool confirm(const QString &question)
+{
+    return rt::MessageBox(text::Title, question, rt::Question, rt::YesNo, 2) == 1;
+}
+
+void MaintenanceSteps::acceptStep()
+{
+    m_dw.AcceptText();
+}
+
+bool MaintenanceSteps::currentRowCheck(long row)
+{
+    if (row >= 1 && row <= m_dw.RowCount())
+        return true;
+    notice(text::NothingToSave);
+    return false;
+}
+
+bool MaintenanceSteps::saveConfirmation()
+{
+    return confirm(text::SaveQuestion);
+}
+
+bool MaintenanceSteps::keyCheck(long row)
+{
+    // Not trimmed: a key of blanks is a key.
+    if (m_dw.GetItemString(row, m_spec.keyColumn).isEmpty()) {
+        notice(m_spec.keyEmptyNotice);
+        return false;
+    }
+    if (!m_spec.nameColumn.isEmpty() && m_dw.GetItemString(row, m_spec.nameColumn).isEmpty()) {
+        notice(m_spec.nameEmptyNotice);
+        return false;
+    }
+    return true;
+}
+
+bool MaintenanceSteps::duplicateCount(long row)
+{
+    const QString key = m_dw.GetItemString(row, m_spec.keyColumn);
+    // Table and column are the program's own names; the key is bound.
+    const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(m_spec.table, m_spec.keyColumn);
+    rt::Value count(0);
+    rt::sqlca.SelectInto(sql, {rt::Value(key)}, {&count});
+    if (count.toLong() > 0) {
+        notice(m_spec.duplicateNotice);
+        return false;
+    }
+    return true;
+}
+
+int MaintenanceSteps::update()
+{
+    // The typed text goes into its row before its password is converted; a refused text fails the
+    // update as the data window's own update would.
+    rt::DataStore *store = m_dw.store();
+    if (!store || m_dw.AcceptText() != 1) {
+        rt::sqlca.Rollback();
+        return -1;
+    }
+    TypedPasswords typed(*store, m_spec.passwordColumn);
+    if (store->Update() == 1) {
+        rt::sqlca.Commit();
+        return 1;
+    }
+    rt::sqlca.Rollback();
+    typed.restore();
+    return -1;
+}
+
+bool MaintenanceSteps::writeStep(const std::function<void()> &onSaved)
+{
+    if (update() == 1) {
+        if (onSaved)
+            onSaved();
+        notice(text::Saved);
+        return true;
+    }
+    notice(text::SaveFailed);
+    return false;
+}
+
+bool MaintenanceSteps::rowCheck()
+{
+    if (m_dw.RowCount() > 0)
+        return true;
+    notice(text::NothingToDelete);
+    return false;
+}
+
+bool MaintenanceSteps::defaultAccountGuard(long row)
+{
+    if (!m_spec.guardDefaultAccount)
+        return true;
+    const QString account = m_dw.GetItemString(row, m_spec.keyColumn);
+    if (!account.isNull() && account == text::DefaultAccountName) {
+        notice(text::DefaultAccount);
+        return false;
+    }
+    return true;
+}
+
+bool MaintenanceSteps::deleteConfirmation()
+{
+    return confirm(m_spec.deleteQuestion);
+}
+
+bool MaintenanceSteps::removeAndWriteStep(long row)
+{
+    m_dw.DeleteRow(row);
+    if (update() == 1) {
+        notice(text::Deleted);
+        return true;
+    }
+    notice(text::DeleteFailed);
+    return false;
+}
+
+bool MaintenanceSteps::save(bool runDuplicateCount, const std::function<void()> &onSaved)
+{
+    acceptStep();
+    const long row = m_dw.GetRow();
+    if (!currentRowCheck(row) || !saveConfirmation() || !keyCheck(row))
+        return false;
+    if (runDuplicateCount && !duplicateCount(row))
+        return false;
+    return writeStep(onSaved);
+}
+
+bool MaintenanceSteps::remove()
+{
+    if (!rowCheck())
+        return false;
+    long row = m_dw.GetRow();
+    // Rows shown but none current: the record shown is the first.
+    if (row < 1)
+        row = 1;
+    if (!defaultAccountGuard(row) || !deleteConfirmation())
+        return false;
+    return removeAndWriteStep(row);
+}
+
+} // namespace maintenance
