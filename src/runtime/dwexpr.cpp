@@ -369,10 +369,42 @@ private:
             } else {
                 if (!comparable(left->type, right->type))
                     return fail("comparison of values of different kinds");
+                const std::optional<std::int64_t> day = dateTextDay(*left, *right);
                 left = binary(op, ExprType::Bool, std::move(left), std::move(right));
+                if (left && day) {
+                    left->dayCompare = true;
+                    left->day = *day;
+                }
             }
         }
         return left;
+    }
+
+    // The filter compares a date column as its yyyy-mm-dd text with a text literal. For four-digit
+    // years that text orders as the date does, so a literal that is itself such a text is compared
+    // as a day number, with no text made per row.
+    static std::optional<std::int64_t> dateTextDay(const Node &left, const Node &right)
+    {
+        if (left.op != Op::Call || left.fn != Fn::String || !left.format || left.kids.size() != 2
+            || !isDateLike(left.kids[0]->type) || right.op != Op::Literal || right.type != ExprType::Text)
+            return std::nullopt;
+        if (!equalsNoCase(left.format->pattern(), "yyyy-mm-dd"))
+            return std::nullopt;
+        const std::string_view t = right.literal.textView();
+        if (t.size() != 10 || t[4] != '-' || t[7] != '-')
+            return std::nullopt;
+        int parts[3] = {0, 0, 0};
+        const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+        for (int k = 0; k < 3; ++k)
+            for (std::size_t i = starts[k]; i < starts[k] + lengths[k]; ++i) {
+                if (t[i] < '0' || t[i] > '9')
+                    return std::nullopt;
+                parts[k] = parts[k] * 10 + (t[i] - '0');
+            }
+        const QDate date(parts[0], parts[1], parts[2]);
+        if (parts[0] < 1000 || !date.isValid())
+            return std::nullopt;
+        return date.toJulianDay();
     }
 
     std::unique_ptr<Node> makeLike(std::unique_ptr<Node> left, std::unique_ptr<Node> right)

@@ -15,6 +15,8 @@ namespace {
 
 using Int128 = __int128;
 constexpr std::int64_t MsPerDay = 86400000;
+constexpr std::int64_t FirstFourDigitDay = 2086303; // 1000-01-01
+constexpr std::int64_t LastFourDigitDay = 5373484;  // 9999-12-31
 
 bool fits64(Int128 v) { return v >= Int128(INT64_MIN) && v <= Int128(INT64_MAX); }
 
@@ -644,6 +646,23 @@ ExprCell evaluate(const Node &n, const ExprContext &ctx)
     case Op::Le:
     case Op::Gt:
     case Op::Ge: {
+        if (n.dayCompare) {
+            const ExprCell d = evaluate(*n.kids[0]->kids[0], ctx);
+            if (d.isNull())
+                return {};
+            const std::int64_t day = julianDayOf(d);
+            if (day >= FirstFourDigitDay && day <= LastFourDigitDay) {
+                const int c = day < n.day ? -1 : day > n.day ? 1 : 0;
+                switch (n.op) {
+                case Op::Eq: return ExprCell::boolean(c == 0);
+                case Op::Ne: return ExprCell::boolean(c != 0);
+                case Op::Lt: return ExprCell::boolean(c < 0);
+                case Op::Le: return ExprCell::boolean(c <= 0);
+                case Op::Gt: return ExprCell::boolean(c > 0);
+                default: return ExprCell::boolean(c >= 0);
+                }
+            }
+        }
         const ExprCell a = evaluate(*n.kids[0], ctx);
         if (a.isNull())
             return {};

@@ -39,6 +39,9 @@ struct Node
     int column = -1;     // Column
     int groupLevel = 0;  // Aggregate: 0 = for all
     int depth = 1;       // one more than the deepest operand
+    // String(date, 'yyyy-mm-dd') compared with a date text: the text's day, compared as a day number.
+    bool dayCompare = false;
+    std::int64_t day = 0;
     ExprCell literal;    // Literal (texts point into `storage`)
     std::string storage; // literal text, or the fixed part of a constant Like pattern
     std::unique_ptr<DisplayFormat> format; // String(x, 'constant format')

@@ -130,6 +130,7 @@ private slots:
     void hostileInputIsRefused_data();
     void hostileInputIsRefused();
     void longConditionChainsStayShallow();
+    void dateTextComparisonMatchesTextOrder();
     void tildeEscapeRoundTrip_data();
     void tildeEscapeRoundTrip();
     void computed_data();
@@ -294,6 +295,28 @@ void TestDwExpr::longConditionChainsStayShallow()
     QCOMPARE(t.filter(conditions.join(QStringLiteral("  Or "))), QList<int>{3});
     QCOMPARE(t.filter(conditions.join(QStringLiteral(" And "))), QList<int>{});
     QCOMPARE(t.value(QStringLiteral("'a'") + QStringLiteral(" + 'b'").repeated(3000)).value().text().size(), 3001);
+}
+
+void TestDwExpr::dateTextComparisonMatchesTextOrder()
+{
+    // String(date,'yyyy-mm-dd') against a literal is compared without making the text; joining ''
+    // forces the text, and both must agree for every operator and every kind of literal.
+    Table t({{"登记时间", ExprType::DateTime}, {"日期", ExprType::Date}},
+            {{at(999, 12, 31), QDate(999, 12, 31)},
+             {at(2011, 2, 28, 23, 59, 59), QDate(2011, 2, 28)},
+             {at(2011, 3, 1), QDate(2011, 3, 1)},
+             {at(2011, 3, 1, 23, 59, 59), QDate(2011, 3, 1)},
+             {at(2011, 3, 2), QDate(2011, 3, 2)},
+             {at(10000, 1, 1), QDate(10000, 1, 1)},
+             {Value(), Value()}});
+    for (const char *column : {"登记时间", "日期"})
+        for (const char *op : {"=", "<>", "<", "<=", ">", ">="})
+            for (const char *literal : {"2011-03-01", "2011-3-01", "2011-02-30", "2011-03-01 ", "0999-12-31", ""}) {
+                const QString fast = QStringLiteral("String(%1,'yyyy-mm-dd') %2 '%3'").arg(column, op, literal);
+                const QString slow = QStringLiteral("String(%1,'yyyy-mm-dd') + '' %2 '%3'").arg(column, op, literal);
+                QCOMPARE(t.filter(fast), t.filter(slow));
+            }
+    QCOMPARE(t.filter(QStringLiteral("String(登记时间,'yyyy-mm-dd') = '2011-03-01'")), (QList<int>{3, 4}));
 }
 
 void TestDwExpr::tildeEscapeRoundTrip_data()
