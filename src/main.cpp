@@ -1,7 +1,12 @@
+#include "runtime/messagebox.h"
+#include "startup/app.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pennadex"));
+    rt::LoadQtTranslation();
+    return startup::run();
 }

@@ -139,15 +139,31 @@ void EditMask::SetMask(const QString &mask)
 Picture::Picture(QWidget *parent, const char *name, int x, int y, int width, int height) : QLabel(parent)
 {
     setObjectName(QString::fromLatin1(name));
+    m_units = QRect(x, y, width, height);
     Place(this, x, y, width, height);
+}
+
+void Picture::Move(int x, int y)
+{
+    m_units.moveTo(x, y);
+    MoveControl(this, x, y);
+}
+
+void Picture::Resize(int width, int height)
+{
+    m_units.setSize(QSize(width, height));
+    ResizeControl(this, width, height);
 }
 
 bool Picture::SetPictureName(const QString &name)
 {
     m_name = name;
     m_pixmap = name.isEmpty() ? QPixmap() : QPixmap(name);
-    if (m_originalSize && !m_pixmap.isNull())
-        resize(m_pixmap.deviceIndependentSize().toSize());
+    if (m_originalSize && !m_pixmap.isNull()) {
+        const QSize natural = m_pixmap.deviceIndependentSize().toSize();
+        m_units.setSize(pixelsToUnits(natural));
+        resize(natural);
+    }
     update();
     return !m_pixmap.isNull();
 }

@@ -94,14 +94,15 @@ public:
     QString PictureName() const { return m_name; }
     bool hasPicture() const { return !m_pixmap.isNull(); }
 
-    int X() const { return UnitGeometry(this).x(); }
-    int Y() const { return UnitGeometry(this).y(); }
-    int Width() const { return UnitGeometry(this).width(); }
-    int Height() const { return UnitGeometry(this).height(); }
-    void SetX(int x) { MoveControl(this, x, Y()); }
-    void SetY(int y) { MoveControl(this, X(), y); }
-    void Move(int x, int y) { MoveControl(this, x, y); }
-    void Resize(int width, int height) { ResizeControl(this, width, height); }
+    // Position and size in window units, kept as given (pixels alone would round them).
+    int X() const { return m_units.x(); }
+    int Y() const { return m_units.y(); }
+    int Width() const { return m_units.width(); }
+    int Height() const { return m_units.height(); }
+    void SetX(int x) { Move(x, Y()); }
+    void SetY(int y) { Move(X(), y); }
+    void Move(int x, int y);
+    void Resize(int width, int height);
     void SetRedraw(bool redraw) { setUpdatesEnabled(redraw); }
 
 protected:
@@ -110,6 +111,7 @@ protected:
 private:
     QString m_name;
     QPixmap m_pixmap;
+    QRect m_units;
     bool m_originalSize = false;
 };
 

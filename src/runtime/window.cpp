@@ -187,6 +187,9 @@ void Window::runDeactivate()
 
 void Window::deliverResize(bool force)
 {
+    // Sizes given while the window is built are its design; the first resize event comes when it shows.
+    if (!IsOpen())
+        return;
     const QSize s = resizeEventSize();
     if (!force && s == m_lastResize)
         return;
@@ -294,6 +297,9 @@ int openWindow(Window *w, Window *opener)
     if (!guard || !guard->IsOpen())
         return 1;   // The open event closed it.
     w->show();
+    w->deliverResize(false);
+    if (!guard || !guard->IsOpen())
+        return 1;
     if (w->WindowType() != WindowKind::Response) {
         w->raise();
         w->activateWindow();
@@ -341,6 +347,9 @@ int openSheet(Window *w, MdiFrame *frame, ArrangeOpen arrange)
         sub->showMaximized();
     else
         sub->show();
+    w->deliverResize(false);
+    if (!guard || !guard->IsOpen())
+        return 1;
     if (enabled)
         frame->mdiArea()->setActiveSubWindow(sub);
     else

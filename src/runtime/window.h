@@ -107,6 +107,8 @@ public:
     void runActivate();
     void runDeactivate();
     void setOpener(Window *opener) { m_opener = opener; }
+    // Runs the resize event; unless forced, only when the reported size changed since the last one.
+    void deliverResize(bool force);
 
 signals:
     // After the close event, before the window is deleted.
@@ -130,8 +132,6 @@ protected:
 
     // The size the resize event reports, in pixels: the client area (a frame's: where the sheets live).
     virtual QSize resizeEventSize() const { return size(); }
-    // Runs the resize event; unless forced, only when the reported size changed since the last one.
-    void deliverResize(bool force);
     friend class MdiFrame;
 
 private:

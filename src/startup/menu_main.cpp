@@ -1,0 +1,70 @@
+#include "startup/menu_main.h"
+
+#include "runtime/window.h"
+#include "runtime/window_frame.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+// The sheets the menu opens; each adds its header here and its opener to the table below.
+
+namespace startup {
+
+namespace {
+
+// Opens the sheet of a global window variable, once: a second choice brings it to the front.
+template <auto &Var>
+void sheet(rt::MdiFrame *frame)
+{
+    rt::OpenSheet(Var, frame, -1, rt::Original);
+}
+
+} // namespace
+
+const QList<MenuItem> &menuItems()
+{
+    static const QList<MenuItem> items = {
+        {QStringLiteral("基础信息"), QStringLiteral("用户管理"), QStringLiteral("w_yhgl"), nullptr},
+        {QStringLiteral("基础信息"), QStringLiteral("客户信息"), QStringLiteral("w_khgl"), nullptr},
+        {QStringLiteral("基础信息"), QStringLiteral("消耗管理"), QStringLiteral("w_xhgl"), nullptr},
+        {QStringLiteral("业务管理"), QStringLiteral("广告管理"), QStringLiteral("w_gggl"), nullptr},
+        {QStringLiteral("业务管理"), QStringLiteral("广告消耗"), QStringLiteral("w_ggxh"), nullptr},
+        {QStringLiteral("查询系统"), QStringLiteral("客户信息查询"), QStringLiteral("w_yhxx"), nullptr},
+        {QStringLiteral("查询系统"), QStringLiteral("广告业务查询"), QStringLiteral("w_gg_lb"), nullptr},
+        {QStringLiteral("查询系统"), QStringLiteral("广告消耗查询"), QStringLiteral("w_xx_lb"), nullptr},
+        {QStringLiteral("统计分析"), QStringLiteral("收支统计"), QStringLiteral("w_sztj"), nullptr},
+        {QStringLiteral("统计分析"), QStringLiteral("消耗统计"), QStringLiteral("w_xhtj"), nullptr},
+        {QStringLiteral("统计分析"), QStringLiteral("利润统计"), QStringLiteral("w_lrtj"), nullptr},
+        {QStringLiteral("统计分析"), QStringLiteral("客户统计"), QStringLiteral("w_khtj"), nullptr},
+    };
+    return items;
+}
+
+menu_main::menu_main(rt::MdiFrame *frame) : QObject(frame)
+{
+    setObjectName(QStringLiteral("menu_main"));
+    QMenu *group = nullptr;
+    for (const MenuItem &item : menuItems()) {
+        if (!group || group->title() != item.group) {
+            group = frame->menuBar()->addMenu(item.group);
+            group->setObjectName(QStringLiteral("m_") + item.group);
+            m_groups << group;
+        }
+        QAction *action = group->addAction(item.text);
+        action->setObjectName(QStringLiteral("m_") + item.text);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        m_items << action;
+        if (auto open = item.open)
+            connect(action, &QAction::triggered, frame, [open, frame] { open(frame); });
+    }
+}
+
+QAction *menu_main::item(const QString &text) const
+{
+    for (QAction *a : m_items)
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+} // namespace startup

@@ -1,0 +1,16 @@
+#pragma once
+
+// Window helpers for GUI tests.
+
+#include "runtime/window.h"
+
+#include <QList>
+
+namespace testsupport {
+
+// The top-level windows of the program that are open and shown (sheets are inside their frame).
+QList<rt::Window *> openWindows();
+// Closes every window and deletes what closing left for later, so that the next test starts clean.
+void closeAllWindows();
+
+} // namespace testsupport
