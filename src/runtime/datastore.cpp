@@ -358,14 +358,18 @@ void DataStore::Impl::retrieveChildren()
     for (auto &[col, child] : children) {
         if (child.retrieved || !child.store)
             continue;
-        child.retrieved = true;
         const DataObject *o = child.store->dataObject();
-        if (!o || o->external)
+        if (!o || o->external) {
+            child.retrieved = true;
             continue;
+        }
         if (!child.store->transObject() && trans)
             child.store->SetTransObject(*trans);
-        if (child.store->transObject())
+        // Without a connection yet the child waits for the parent's next read or row.
+        if (child.store->transObject() && child.store->transObject()->IsConnected()) {
+            child.retrieved = true;
             child.store->Retrieve();
+        }
     }
 }
 
