@@ -75,14 +75,26 @@ int Window::Y() const
     return yUnits(isSheet() ? sheetFrame()->y() : y());
 }
 
+// A size given in units is answered as given while the pixels still match it; pixels alone would
+// round it (1000 units are 219 pixels, which are 1001 units).
+int Window::unitsWide(int pixels) const
+{
+    return m_unitSize.width() >= 0 && pixels == xPixels(m_unitSize.width()) ? m_unitSize.width() : xUnits(pixels);
+}
+
+int Window::unitsHigh(int pixels) const
+{
+    return m_unitSize.height() >= 0 && pixels == yPixels(m_unitSize.height()) ? m_unitSize.height() : yUnits(pixels);
+}
+
 int Window::Width() const
 {
-    return xUnits(width());
+    return unitsWide(width());
 }
 
 int Window::Height() const
 {
-    return yUnits(height());
+    return unitsHigh(height());
 }
 
 void Window::Move(int x, int y)
@@ -97,6 +109,7 @@ void Window::Move(int x, int y)
 void Window::Resize(int width, int height)
 {
     const QSize px(xPixels(width), yPixels(height));
+    m_unitSize = QSize(width, height);
     m_inResize = true;
     resize(px);
     if (QMdiSubWindow *sub = sheetFrame()) {
@@ -196,7 +209,7 @@ void Window::deliverResize(bool force)
     m_lastResize = s;
     const Qt::WindowStates state = (isSheet() ? static_cast<const QWidget *>(sheetFrame()) : window())->windowState();
     const int sizetype = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
-    onResize(sizetype, xUnits(s.width()), yUnits(s.height()));
+    onResize(sizetype, unitsWide(s.width()), unitsHigh(s.height()));
 }
 
 void Window::resizeEvent(QResizeEvent *event)

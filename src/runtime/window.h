@@ -135,6 +135,9 @@ protected:
     friend class MdiFrame;
 
 private:
+    int unitsWide(int pixels) const;
+    int unitsHigh(int pixels) const;
+
     WindowKind m_kind;
     bool m_opened = false;
     bool m_closed = false;
@@ -145,6 +148,7 @@ private:
     QPointer<Window> m_opener;
     QTimer *m_timer = nullptr;
     QSize m_lastResize{-1, -1};
+    QSize m_unitSize{-1, -1};
 };
 
 // A global window variable: refers to the open window of its class, or to none. Cleared as soon as

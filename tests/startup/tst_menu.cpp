@@ -1,0 +1,124 @@
+#include "startup/menu_main.h"
+#include "startup/window_picture_mdi.h"
+#include "support/registrysandbox.h"
+#include "support/windows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestMenu : public QObject
+{
+    Q_OBJECT
+
+    testsupport::RegistrySandbox registry;
+
+    startup::window_picture_mdi *frame()
+    {
+        if (!win::window_picture_mdi) {
+            rt::Open(win::window_picture_mdi, nullptr);
+            QCoreApplication::processEvents();
+        }
+        return win::window_picture_mdi.get();
+    }
+
+private slots:
+    void cleanup() { testsupport::closeAllWindows(); }
+
+    void fourGroupsTwelveItems()
+    {
+        startup::menu_main *menu = frame()->MenuID();
+        QVERIFY(menu);
+        const QList<QMenu *> groups = menu->groups();
+        QStringList groupTexts;
+        for (QMenu *g : groups)
+            groupTexts << g->title();
+        QCOMPARE(groupTexts, (QStringList{u"基础信息"_s, u"业务管理"_s, u"查询系统"_s, u"统计分析"_s}));
+        QCOMPARE(frame()->menuBar()->actions().size(), 4);
+
+        const QList<QStringList> items = {
+            {u"用户管理"_s, u"客户信息"_s, u"消耗管理"_s},
+            {u"广告管理"_s, u"广告消耗"_s},
+            {u"客户信息查询"_s, u"广告业务查询"_s, u"广告消耗查询"_s},
+            {u"收支统计"_s, u"消耗统计"_s, u"利润统计"_s, u"客户统计"_s},
+        };
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            QStringList texts;
+            for (QAction *a : groups[i]->actions()) {
+                texts << a->text();
+                QVERIFY(!a->isSeparator());
+                QVERIFY(a->isEnabled() && a->isVisible() && !a->isCheckable());
+                // No shortcut and no accelerator mark: no key opens a sheet.
+                QVERIFY(a->shortcuts().isEmpty());
+                QVERIFY(!a->text().contains(u'&'));
+                QCOMPARE(a->objectName(), u"m_"_s + a->text());
+            }
+            QCOMPARE(texts, items[i]);
+            QVERIFY(!groups[i]->title().contains(u'&'));
+            QCOMPARE(groups[i]->objectName(), u"m_"_s + groups[i]->title());
+        }
+    }
+
+    void itemsNameTheirSheets()
+    {
+        QStringList sheets;
+        for (const startup::MenuItem &item : startup::menuItems())
+            sheets << item.sheet;
+        QCOMPARE(sheets, (QStringList{u"w_yhgl"_s, u"w_khgl"_s, u"w_xhgl"_s, u"w_gggl"_s, u"w_ggxh"_s, u"w_yhxx"_s,
+                                      u"w_gg_lb"_s, u"w_xx_lb"_s, u"w_sztj"_s, u"w_xhtj"_s, u"w_lrtj"_s, u"w_khtj"_s}));
+        QCOMPARE(startup::menuItems()[5].text, u"客户信息查询"_s);
+    }
+
+    // Every item: chosen twice it opens at most one sheet, which comes to the front above the
+    // background; an item whose sheet is not built yet opens nothing.
+    void choosingTwiceOpensOnce_data()
+    {
+        QTest::addColumn<QString>("item");
+        for (const startup::MenuItem &item : startup::menuItems())
+            QTest::newRow(qPrintable(item.sheet)) << item.text;
+    }
+    void choosingTwiceOpensOnce()
+    {
+        QFETCH(QString, item);
+        auto *f = frame();
+        QAction *action = f->MenuID()->item(item);
+        QVERIFY(action);
+        const qsizetype before = f->mdiArea()->subWindowList().size();
+        rt::Window *background = f->mdipicture.get();
+        action->trigger();
+        QCoreApplication::processEvents();
+        const auto once = f->mdiArea()->subWindowList();
+        bool built = false;
+        for (const startup::MenuItem &m : startup::menuItems())
+            if (m.text == item)
+                built = m.open != nullptr;
+        if (!built) {
+            QCOMPARE(once.size(), before);
+            return;
+        }
+        QCOMPARE(once.size(), before + 1);
+        rt::Window *sheet = f->GetActiveSheet();
+        QVERIFY(sheet && sheet != background);
+        QCOMPARE(f->GetFirstSheet(), sheet);
+        // Another sheet in front, then the same item again: the first one comes back, no second one.
+        rt::Window *other = nullptr;
+        for (const startup::MenuItem &m : startup::menuItems())
+            if (m.open && m.text != item) {
+                f->MenuID()->item(m.text)->trigger();
+                other = f->GetActiveSheet();
+                break;
+            }
+        action->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(f->GetActiveSheet(), sheet);
+        QCOMPARE(f->GetFirstSheet(), sheet);
+        QCOMPARE(f->mdiArea()->subWindowList().size(), before + 1 + (other ? 1 : 0));
+    }
+};
+
+QTEST_MAIN(TestMenu)
+#include "tst_menu.moc"
