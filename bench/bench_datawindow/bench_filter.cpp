@@ -1,10 +1,13 @@
-// Filter of 100,000 advertisements with the three-condition filter of the filter dialog, against
-// SQLite evaluating the same predicate as a WHERE over an in-memory copy of the table. Both sides
-// select the same rows; they run alternately in every iteration and the counter `ratio` is ours ÷ SQLite.
+// SetFilter + Filter of 100,000 retrieved advertisements in a data store with the three-condition
+// filter of the filter dialog, against SQLite evaluating the same predicate as a WHERE over an
+// in-memory copy of the table. Both sides select the same rows; they run alternately in every
+// iteration and the counter `ratio` is ours ÷ SQLite.
 
-#include "runtime/dwexpr.h"
-#include "runtime/dwformat.h"
+#include "runtime/datastore.h"
+#include "runtime/transaction.h"
 #include "startup/schema.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -33,14 +36,17 @@ void check(int rc, sqlite3 *db)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-// 100,000 rows of 广告 in an in-memory database; names, amounts and times spread so that each
-// condition of the filter matters.
-sqlite3 *makeDatabase()
+const char *const Password = "bench";
+
+// 100,000 rows of 广告 in a database file; names, amounts and times spread so that each condition
+// of the filter matters.
+void makeDatabase(const QString &path)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open(":memory:", &db), db);
+    check(sqlite3_open(path.toUtf8().constData(), &db), db);
     QString error;
-    if (!startup::createSchema(db, &error))
+    if (!startup::createSchema(db, &error)
+        || !rt::Transaction::InstallUser(db, startup::DatabaseUser, QString::fromLatin1(Password)))
         throw std::runtime_error(error.toStdString());
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt *ins = nullptr;
@@ -70,95 +76,29 @@ sqlite3 *makeDatabase()
     }
     sqlite3_finalize(ins);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    return db;
+    sqlite3_close(db);
 }
 
-// The rows as a data store holds them after Retrieve: texts as UTF-8 in one block, amounts as
-// decimals, times parsed once into day and milliseconds.
-class ReadRows : public rt::ExprContext
+// The reference's in-memory copy of the file.
+sqlite3 *memoryCopy(const QString &path)
 {
-public:
-    explicit ReadRows(sqlite3 *db)
-    {
-        sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(db, "SELECT 广告编号, 广告名称, 所属客户, 金额, 登记时间, 备注 FROM 广告", -1, &st,
-                                 nullptr),
-              db);
-        std::vector<std::size_t> offsets;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            Row r;
-            for (int c : {0, 1, 2, 5}) {
-                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                const int n = sqlite3_column_bytes(st, c);
-                r.text[c == 5 ? 3 : c] = {m_arena.size(), std::size_t(n)};
-                m_arena.append(t, std::size_t(n));
-            }
-            r.amount = rt::Decimal::fromDouble(sqlite3_column_double(st, 3)).raw();
-            int y, mo, d, h, mi, s;
-            std::sscanf(reinterpret_cast<const char *>(sqlite3_column_text(st, 4)), "%d-%d-%d %d:%d:%d", &y, &mo,
-                        &d, &h, &mi, &s);
-            r.day = rt::julianDayFromCivil(y, mo, d);
-            r.msecs = (h * 3600 + mi * 60 + s) * 1000;
-            m_rows.push_back(r);
-        }
-        sqlite3_finalize(st);
-    }
+    sqlite3 *file = nullptr, *mem = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &file), file);
+    check(sqlite3_open(":memory:", &mem), mem);
+    sqlite3_backup *b = sqlite3_backup_init(mem, "main", file, "main");
+    sqlite3_backup_step(b, -1);
+    check(sqlite3_backup_finish(b), mem);
+    sqlite3_close(file);
+    return mem;
+}
 
-    static rt::ExprResolver resolver()
-    {
-        return rt::makeResolver({{"广告编号", rt::ExprType::Text},
-                                 {"广告名称", rt::ExprType::Text},
-                                 {"所属客户", rt::ExprType::Text},
-                                 {"金额", rt::ExprType::Decimal},
-                                 {"登记时间", rt::ExprType::DateTime},
-                                 {"备注", rt::ExprType::Text}});
-    }
-
-    rt::ExprCell cell(int column) const override { return cellAt(m_current, column); }
-    std::int64_t currentRow() const override { return m_current; }
-    std::int64_t rowCount() const override { return std::int64_t(m_rows.size()); }
-    rt::ExprCell cellAt(std::int64_t row, int column) const override
-    {
-        const Row &r = m_rows[std::size_t(row - 1)];
-        switch (column) {
-        case 3: return rt::ExprCell::decimal(rt::Decimal::fromRaw(r.amount));
-        case 4: return rt::ExprCell::dateTime(r.day, r.msecs);
-        default: {
-            const Span &s = r.text[column == 5 ? 3 : column];
-            return rt::ExprCell::textValue(std::string_view(m_arena).substr(s.offset, s.size));
-        }
-        }
-    }
-
-    // SetFilter + Filter: parse once, then sort every row into shown or filtered out.
-    std::size_t filter(const char *expression, std::vector<std::int64_t> &shown)
-    {
-        const auto e = rt::Expression::parse(std::string_view(expression), resolver());
-        if (!e)
-            throw std::runtime_error("the filter does not parse");
-        shown.clear();
-        for (m_current = 1; m_current <= rowCount(); ++m_current)
-            if (e->isTrue(*this))
-                shown.push_back(m_current);
-        return shown.size();
-    }
-
-private:
-    struct Span
-    {
-        std::size_t offset, size;
-    };
-    struct Row
-    {
-        Span text[4];
-        std::int64_t amount;
-        std::int64_t day;
-        std::int64_t msecs;
-    };
-    std::string m_arena;
-    std::vector<Row> m_rows;
-    std::int64_t m_current = 1;
-};
+// SetFilter + Filter on the data store; the rows in view.
+long storeFilter(rt::DataStore &ds)
+{
+    if (ds.SetFilter(QString::fromUtf8(FilterExpression)) != 1 || ds.Filter() != 1)
+        throw std::runtime_error("the filter was refused");
+    return ds.RowCount();
+}
 
 std::size_t sqliteFilter(sqlite3 *db, sqlite3_stmt *st, std::vector<std::int64_t> &shown)
 {
@@ -171,37 +111,71 @@ std::size_t sqliteFilter(sqlite3 *db, sqlite3_stmt *st, std::vector<std::int64_t
     return shown.size();
 }
 
+// The rows in view must be the rows SQLite selects, in the same order.
+bool sameRows(const rt::DataStore &ds, sqlite3 *db, const std::vector<std::int64_t> &rowids)
+{
+    if (std::size_t(ds.RowCount()) != rowids.size())
+        return false;
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT 广告编号 FROM 广告 WHERE rowid = ?1", -1, &st, nullptr), db);
+    bool same = true;
+    for (std::size_t i = 0; i < rowids.size() && same; ++i) {
+        sqlite3_bind_int64(st, 1, rowids[i]);
+        same = sqlite3_step(st) == SQLITE_ROW
+               && QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                      == ds.GetItemString(long(i) + 1, QStringLiteral("广告编号"));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return same;
+}
+
 void BM_Filter_100k_vs_SqliteWhere(benchmark::State &state)
 {
-    sqlite3 *db = makeDatabase();
-    ReadRows rows(db);
-    sqlite3_stmt *st = nullptr;
-    check(sqlite3_prepare_v2(db, ReferenceSql, -1, &st, nullptr), db);
-    std::vector<std::int64_t> ours, reference;
-    if (rows.filter(FilterExpression, ours) != sqliteFilter(db, st, reference) || ours != reference) {
-        state.SkipWithError("the two sides select different rows");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("filter.db"));
+    makeDatabase(path);
+    if (rt::sqlca.ConnectFile(path, startup::DatabaseUser, QString::fromLatin1(Password)) != 0) {
+        state.SkipWithError("cannot connect");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0, referenceSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(rows.filter(FilterExpression, ours));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(sqliteFilter(db, st, reference));
-        const auto t2 = Clock::now();
-        const double o = std::chrono::duration<double>(t1 - t0).count();
-        oursSeconds += o;
-        referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(o);
+    sqlite3 *db = memoryCopy(path);
+    {
+        // The advertisement grid of the maintenance sheet: the six columns of 广告.
+        rt::DataStore ds(QStringLiteral("dw_gggl"));
+        ds.SetTransObject(rt::sqlca);
+        sqlite3_stmt *st = nullptr;
+        check(sqlite3_prepare_v2(db, ReferenceSql, -1, &st, nullptr), db);
+        std::vector<std::int64_t> reference;
+        sqliteFilter(db, st, reference);
+        if (ds.Retrieve() != Rows) {
+            state.SkipWithError("Retrieve failed");
+        } else if (storeFilter(ds); !sameRows(ds, db, reference)) {
+            state.SkipWithError("the two sides select different rows");
+        } else {
+            using Clock = std::chrono::steady_clock;
+            double oursSeconds = 0, referenceSeconds = 0;
+            for (auto _ : state) {
+                const auto t0 = Clock::now();
+                benchmark::DoNotOptimize(storeFilter(ds));
+                const auto t1 = Clock::now();
+                benchmark::DoNotOptimize(sqliteFilter(db, st, reference));
+                const auto t2 = Clock::now();
+                const double o = std::chrono::duration<double>(t1 - t0).count();
+                oursSeconds += o;
+                referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
+                state.SetIterationTime(o);
+            }
+            const double n = double(state.iterations());
+            state.counters["ratio"] = oursSeconds / referenceSeconds;
+            state.counters["ours_ms"] = oursSeconds / n * 1e3;
+            state.counters["sqlite_ms"] = referenceSeconds / n * 1e3;
+            state.counters["rows_shown"] = double(ds.RowCount());
+        }
+        sqlite3_finalize(st);
     }
-    const double n = double(state.iterations());
-    state.counters["ratio"] = oursSeconds / referenceSeconds;
-    state.counters["ours_ms"] = oursSeconds / n * 1e3;
-    state.counters["sqlite_ms"] = referenceSeconds / n * 1e3;
-    state.counters["rows_shown"] = double(ours.size());
-    sqlite3_finalize(st);
     sqlite3_close(db);
+    rt::sqlca.Disconnect();
 }
 
 } // namespace
