@@ -1,6 +1,8 @@
 #pragma once
 
+#include "datepicker/datecolumn.h"
 #include "maintenance/maintenancesheet.h"
+#include "runtime/datawindow.h"
 
 namespace maintenance {
 
@@ -9,9 +11,13 @@ class w_gggl : public MaintenanceSheet
 {
     Q_OBJECT
 public:
-    // dw_1's clicked handler is left free for the date-column click of 登记时间; until it is set the
-    // date is typed by hand.
-    w_gggl() : MaintenanceSheet(ggglSpec()) {}
+    // A click on 登记时间 opens the date picker.
+    w_gggl() : MaintenanceSheet(ggglSpec())
+    {
+        dw_1->clicked = [this](int, int, long row, const rt::DwObject &dwo) {
+            return datepicker::ClickDateColumn(*dw_1, row, dwo);
+        };
+    }
 };
 
 } // namespace maintenance
