@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
-// The sheets the menu opens; each adds its header here and its opener to the table below.
+// The sheets the menu opens. When a sheet lands, include its header here and put its opener in its
+// line of the table below, e.g. for 用户管理:
+//   #include "maintenance/w_yhgl.h"
+//   {QStringLiteral("基础信息"), QStringLiteral("用户管理"), QStringLiteral("w_yhgl"), sheet<win::w_yhgl>},
 
 namespace startup {
 
