@@ -1,7 +1,16 @@
 #include "startup/menu_main.h"
 
+#include "maintenance/w_gggl.h"
+#include "maintenance/w_ggxh.h"
+#include "maintenance/w_khgl.h"
+#include "maintenance/w_xhgl.h"
+#include "maintenance/w_yhgl.h"
 #include "runtime/window.h"
 #include "runtime/window_frame.h"
+#include "statistics/w_khtj.h"
+#include "statistics/w_lrtj.h"
+#include "statistics/w_sztj.h"
+#include "statistics/w_xhtj.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -27,18 +36,18 @@ void sheet(rt::MdiFrame *frame)
 const QList<MenuItem> &menuItems()
 {
     static const QList<MenuItem> items = {
-        {QStringLiteral("基础信息"), QStringLiteral("用户管理"), QStringLiteral("w_yhgl"), nullptr},
-        {QStringLiteral("基础信息"), QStringLiteral("客户信息"), QStringLiteral("w_khgl"), nullptr},
-        {QStringLiteral("基础信息"), QStringLiteral("消耗管理"), QStringLiteral("w_xhgl"), nullptr},
-        {QStringLiteral("业务管理"), QStringLiteral("广告管理"), QStringLiteral("w_gggl"), nullptr},
-        {QStringLiteral("业务管理"), QStringLiteral("广告消耗"), QStringLiteral("w_ggxh"), nullptr},
+        {QStringLiteral("基础信息"), QStringLiteral("用户管理"), QStringLiteral("w_yhgl"), sheet<win::w_yhgl>},
+        {QStringLiteral("基础信息"), QStringLiteral("客户信息"), QStringLiteral("w_khgl"), sheet<win::w_khgl>},
+        {QStringLiteral("基础信息"), QStringLiteral("消耗管理"), QStringLiteral("w_xhgl"), sheet<win::w_xhgl>},
+        {QStringLiteral("业务管理"), QStringLiteral("广告管理"), QStringLiteral("w_gggl"), sheet<win::w_gggl>},
+        {QStringLiteral("业务管理"), QStringLiteral("广告消耗"), QStringLiteral("w_ggxh"), sheet<win::w_ggxh>},
         {QStringLiteral("查询系统"), QStringLiteral("客户信息查询"), QStringLiteral("w_yhxx"), nullptr},
         {QStringLiteral("查询系统"), QStringLiteral("广告业务查询"), QStringLiteral("w_gg_lb"), nullptr},
         {QStringLiteral("查询系统"), QStringLiteral("广告消耗查询"), QStringLiteral("w_xx_lb"), nullptr},
-        {QStringLiteral("统计分析"), QStringLiteral("收支统计"), QStringLiteral("w_sztj"), nullptr},
-        {QStringLiteral("统计分析"), QStringLiteral("消耗统计"), QStringLiteral("w_xhtj"), nullptr},
-        {QStringLiteral("统计分析"), QStringLiteral("利润统计"), QStringLiteral("w_lrtj"), nullptr},
-        {QStringLiteral("统计分析"), QStringLiteral("客户统计"), QStringLiteral("w_khtj"), nullptr},
+        {QStringLiteral("统计分析"), QStringLiteral("收支统计"), QStringLiteral("w_sztj"), sheet<win::w_sztj>},
+        {QStringLiteral("统计分析"), QStringLiteral("消耗统计"), QStringLiteral("w_xhtj"), sheet<win::w_xhtj>},
+        {QStringLiteral("统计分析"), QStringLiteral("利润统计"), QStringLiteral("w_lrtj"), sheet<win::w_lrtj>},
+        {QStringLiteral("统计分析"), QStringLiteral("客户统计"), QStringLiteral("w_khtj"), sheet<win::w_khtj>},
     };
     return items;
 }

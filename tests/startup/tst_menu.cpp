@@ -1,6 +1,8 @@
 #include "startup/menu_main.h"
 #include "startup/window_picture_mdi.h"
+#include "support/messageboxes.h"
 #include "support/registrysandbox.h"
+#include "support/testdb.h"
 #include "support/windows.h"
 
 #include <QMdiArea>
@@ -16,6 +18,8 @@ class TestMenu : public QObject
     Q_OBJECT
 
     testsupport::RegistrySandbox registry;
+    testsupport::TestDb db;
+    testsupport::MessageBoxes boxes;
 
     startup::window_picture_mdi *frame()
     {
@@ -27,6 +31,7 @@ class TestMenu : public QObject
     }
 
 private slots:
+    void initTestCase() { QVERIFY(db.connect()); }
     void cleanup() { testsupport::closeAllWindows(); }
 
     void fourGroupsTwelveItems()
