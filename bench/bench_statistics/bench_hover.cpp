@@ -25,9 +25,10 @@
 
 namespace {
 
+std::unique_ptr<rt::MdiFrame> f;
+
 rt::MdiFrame &frame()
 {
-    static std::unique_ptr<rt::MdiFrame> f;
     if (!f) {
         if (!rt::sqlca.IsConnected()
             && rt::sqlca.ConnectFile(benchstats::yearDatabase(), startup::DatabaseUser, QStringLiteral("wmz")) != 0) {
@@ -103,6 +104,11 @@ void BM_hover_mousemove_dw_sztj(benchmark::State &state) { mouseMove(state, win:
 void BM_hover_mousemove_dw_khtj(benchmark::State &state) { mouseMove(state, win::w_khtj); }
 
 } // namespace
+
+void benchstats::closeWindows()
+{
+    f.reset();
+}
 
 BENCHMARK(BM_hover_handler_dw_sztj)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_hover_handler_dw_khtj)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,11 @@
-// Each statistics data object over a busy year, retrieved into its graph control, against SQLite
-// alone running the same statement on the same file. Both run alternately in every iteration so that
-// they see the same caches; `ratio` is ours ÷ SQLite of the medians.
+// Each statistics data object over a busy year, retrieved by our data store and by the sheet's graph
+// control, against SQLite alone running the same statement on the same file; `ratio` is ours ÷ SQLite
+// of the medians.
 
 #include "yeardb.h"
 
 #include "runtime/dataobject.h"
+#include "runtime/datastore.h"
 #include "runtime/datawindow.h"
 #include "runtime/dwgraph.h"
 #include "runtime/transaction.h"
@@ -68,40 +69,58 @@ void retrieveYear(benchmark::State &state, const char *object)
 {
     connect();
     rt::InstallGraphPresentation();
+    rt::DataStore store;
     rt::DataWindow dw;
     dw.resize(656, 372);
-    if (!dw.SetDataObject(QString::fromLatin1(object))) {
+    if (store.SetDataObject(QString::fromLatin1(object)) != 1 || !dw.SetDataObject(QString::fromLatin1(object))) {
         state.SkipWithError("data object not loaded");
         return;
     }
+    store.SetTransObject(rt::sqlca);
     dw.SetTransObject(rt::sqlca);
-    const QByteArray sql = dw.dataObject()->sql.toUtf8();
+    const QByteArray sql = store.dataObject()->sql.toUtf8();
     const QDate ks(benchstats::Year, 1, 1);
     const QDate js(benchstats::Year, 12, 31);
     const QByteArray ksText = QDateTime(ks, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     const QByteArray jsText = QDateTime(js, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
 
-    std::vector<double> ours;
-    std::vector<double> alone;
+    // The three reads take turns at going first, so that none profits from the others' caches.
+    std::vector<double> ours, alone, control;
     long rows = 0;
+    int turn = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        rows = dw.Retrieve(ks, js);
-        const auto t1 = Clock::now();
-        const long reference = sqliteAlone(sql, ksText, jsText);
-        const auto t2 = Clock::now();
-        if (rows != reference || rows <= 0) {
+        double t[3] = {};
+        long counts[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int which = (turn + k) % 3;
+            const auto t0 = Clock::now();
+            if (which == 0)
+                counts[0] = store.Retrieve(ks, js);
+            else if (which == 1)
+                counts[1] = sqliteAlone(sql, ksText, jsText);
+            else
+                counts[2] = dw.Retrieve(ks, js);
+            t[which] = std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        ++turn;
+        rows = counts[1];
+        if (rows <= 0 || counts[0] != rows || counts[2] != rows) {
             state.SkipWithError("row counts differ");
             return;
         }
-        ours.push_back(std::chrono::duration<double>(t1 - t0).count());
-        alone.push_back(std::chrono::duration<double>(t2 - t1).count());
-        state.SetIterationTime(ours.back());
+        ours.push_back(t[0]);
+        alone.push_back(t[1]);
+        control.push_back(t[2]);
+        state.SetIterationTime(t[0]);
     }
     const double m = median(ours);
     const double r = median(alone);
+    const double c = median(control);
+    // ratio: the data store's Retrieve; control_ratio: the sheet's graph control, drawing included.
     state.counters["ratio"] = r > 0 ? m / r : 0;
+    state.counters["control_ratio"] = r > 0 ? c / r : 0;
     state.counters["ours_ms"] = m * 1e3;
+    state.counters["control_ms"] = c * 1e3;
     state.counters["sqlite_ms"] = r * 1e3;
     state.counters["rows"] = double(rows);
 }
@@ -113,7 +132,7 @@ void BM_dw_khtj(benchmark::State &state) { retrieveYear(state, "dw_khtj"); }
 
 } // namespace
 
-BENCHMARK(BM_dw_sztj)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_dw_xhtj)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_dw_lrtj)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_dw_khtj)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_dw_sztj)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_dw_xhtj)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_dw_lrtj)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_dw_khtj)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);

@@ -1,6 +1,8 @@
 // The graph controls and the sheets are widgets: the benchmarks run inside an application object,
 // offscreen unless a platform is asked for.
 
+#include "yeardb.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    benchstats::closeWindows();
     benchmark::Shutdown();
     return 0;
 }

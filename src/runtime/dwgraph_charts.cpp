@@ -15,6 +15,7 @@
 #include <QValueAxis>
 
 #include <QGraphicsLayout>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -47,11 +48,30 @@ QFont graphFont(int pixelSize, bool bold)
     return f;
 }
 
+// The chart's own hover effects are not used: a move over the view ends with the hosting control's
+// mouse-move event (which watches the view), never passed on to the scene's items or to the control
+// a second time.
+class ChartView final : public QChartView
+{
+public:
+    using QChartView::QChartView;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            event->accept();
+            return true;
+        }
+        return QChartView::event(event);
+    }
+};
+
 class ChartCanvas final : public GraphCanvas
 {
 public:
     explicit ChartCanvas(QWidget *parent)
-        : m_view(new QChartView(parent))
+        : m_view(new ChartView(parent))
     {
         m_chart = new QChart;   // Owned by the view.
         m_chart->setAnimationOptions(QChart::NoAnimation);
@@ -63,8 +83,7 @@ public:
         m_view->setRenderHint(QPainter::Antialiasing);
         m_view->setBackgroundBrush(Qt::white);
         m_view->setFrameShape(QFrame::NoFrame);
-        // The pointer belongs to the view itself, where the hosting control watches it; the chart's
-        // own hover effects are not used.
+        // The pointer belongs to the view itself, where the hosting control watches it.
         m_view->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_view->setMouseTracking(true);
     }
@@ -85,6 +104,7 @@ public:
         m_lines.clear();
         m_type = settings.type;
         m_data = data;
+        m_shapesValid = false;
 
         const int h = std::max(1, m_view->height());
         m_chart->setTitle(settings.title);
@@ -272,7 +292,39 @@ private:
         return m_view->mapFromScene(m_chart->mapToScene(chartPos));
     }
 
-    QRectF barRect(int series, int dataPoint) const
+    // Where each point is drawn, (s − 1) × categories + (n − 1): a bar's box, a marker's centre as an
+    // empty box at it; computed once for the layout in force, since a mouse move asks for all of them.
+    const std::vector<QRectF> &shapes() const
+    {
+        const QRectF plot = m_chart->plotArea();
+        if (m_shapesValid && plot == m_shapesPlot && m_view->size() == m_shapesView)
+            return m_shapes;
+        m_shapes.assign(std::size_t(m_data.seriesCount() * m_data.categoryCount()), QRectF());
+        for (int s = 1; s <= m_data.seriesCount(); ++s)
+            for (int n = 1; n <= m_data.categoryCount(); ++n) {
+                if (!m_data.hasPoint(s, n))
+                    continue;
+                QRectF &shape = m_shapes[std::size_t((s - 1) * m_data.categoryCount() + n - 1)];
+                if (m_bars)
+                    shape = computeBarRect(s, n);
+                else if (int(m_lines.size()) >= s)
+                    shape = QRectF(computeMarker(s, n), QSizeF(0, 0));
+            }
+        m_shapesPlot = plot;
+        m_shapesView = m_view->size();
+        m_shapesValid = true;
+        return m_shapes;
+    }
+
+    const QRectF &shape(int series, int dataPoint) const
+    {
+        return shapes()[std::size_t((series - 1) * m_data.categoryCount() + dataPoint - 1)];
+    }
+
+    QRectF barRect(int series, int dataPoint) const { return shape(series, dataPoint); }
+    QPointF markerPosition(int series, int dataPoint) const { return shape(series, dataPoint).topLeft(); }
+
+    QRectF computeBarRect(int series, int dataPoint) const
     {
         // Each category spans one unit of the domain; its bars share half of it, side by side.
         const double sets = m_data.seriesCount();
@@ -290,9 +342,11 @@ private:
     {
         if (!m_bars)
             return;
+        const std::vector<QRectF> &all = shapes();
+        const int categories = m_data.categoryCount();
         for (int s = 1; s <= m_data.seriesCount(); ++s)
-            for (int n = 1; n <= m_data.categoryCount(); ++n)
-                if (m_data.hasPoint(s, n) && barRect(s, n).contains(pos)) {
+            for (int n = 1; n <= categories; ++n)
+                if (all[std::size_t((s - 1) * categories + n - 1)].contains(pos) && m_data.hasPoint(s, n)) {
                     series = s;
                     dataPoint = n;
                     return;
@@ -341,7 +395,7 @@ private:
         }
     }
 
-    QPointF markerPosition(int series, int dataPoint) const
+    QPointF computeMarker(int series, int dataPoint) const
     {
         const QLineSeries *line = m_lines.at(std::size_t(series - 1));
         return toView(m_chart->mapToPosition(QPointF(dataPoint - 1, m_data.value(series, dataPoint).toDouble()),
@@ -351,14 +405,14 @@ private:
     void markerAt(QPointF pos, int &series, int &dataPoint) const
     {
         // Of markers at the same distance the first series wins.
-        double best = LinePointRadius + 1e-9;
+        double best = LinePointRadius * LinePointRadius + 1e-9;
+        const std::vector<QRectF> &all = shapes();
+        const int categories = m_data.categoryCount();
         for (int s = 1; s <= int(m_lines.size()); ++s)
-            for (int n = 1; n <= m_data.categoryCount(); ++n) {
-                if (!m_data.hasPoint(s, n))
-                    continue;
-                const QPointF d = markerPosition(s, n) - pos;
-                const double distance = std::hypot(d.x(), d.y());
-                if (distance < best) {
+            for (int n = 1; n <= categories; ++n) {
+                const QPointF d = all[std::size_t((s - 1) * categories + n - 1)].topLeft() - pos;
+                const double distance = d.x() * d.x() + d.y() * d.y();
+                if (distance < best && m_data.hasPoint(s, n)) {
                     best = distance;
                     series = s;
                     dataPoint = n;
@@ -373,6 +427,10 @@ private:
     QBarSeries *m_bars = nullptr;          // Owned by m_chart.
     QPieSeries *m_pie = nullptr;           // Owned by m_chart.
     std::vector<QLineSeries *> m_lines;    // Owned by m_chart.
+    mutable std::vector<QRectF> m_shapes;
+    mutable QRectF m_shapesPlot;
+    mutable QSize m_shapesView;
+    mutable bool m_shapesValid = false;
 };
 
 } // namespace

@@ -297,6 +297,25 @@ private slots:
         QCOMPARE(rt::GraphCanvasOf(*sheet->dw_1)->sliceLabels(), QStringList{"100.00%"});
     }
 
+    // Each move of the pointer over the graph runs the handler once.
+    void oneEventPerMove()
+    {
+        auto *sheet = open(win::w_khtj);
+        QVERIFY(sheet);
+        pick(sheet, QStringLiteral("2012"));
+        int calls = 0;
+        const auto handler = sheet->dw_1->mousemove;
+        sheet->dw_1->mousemove = [&](unsigned long flags, int x, int y) {
+            ++calls;
+            return handler(flags, x, y);
+        };
+        pointAt(sheet, pointOf(sheet, 1, 1));
+        QCOMPARE(calls, 1);
+        pointAt(sheet, background(sheet));
+        QCOMPARE(calls, 2);
+        QVERIFY(!sheet->st_help->Visible());
+    }
+
     // Before the first read there is nothing to show; the profit sheet never shows a tip.
     void noPointsNoTip()
     {
