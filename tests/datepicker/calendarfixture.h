@@ -5,9 +5,11 @@
 
 #include "datepicker/uo_calendar.h"
 #include "runtime/functions.h"
+#include "runtime/window.h"
 
 #include <QPoint>
 #include <QTest>
+#include <QTimer>
 
 namespace calendartest {
 
@@ -78,6 +80,17 @@ inline bool selectionConsistent(const datepicker::uo_calendar &uo)
     return n >= 1 && n <= 42 && marker(uo) == markerOn(uo, n)
         && uo.dw_cal->GetItemString(1, n) == QString::number(uo.ii_day)
         && uo.id_date_selected == QDate(uo.ii_year, uo.ii_month, uo.ii_day);
+}
+
+// A picker that a failed check left open is closed after a while, so that the test ends instead of
+// waiting in the modal loop.
+template <class Window>
+void closeIfLeftOpen(Window *picker)
+{
+    QTimer::singleShot(3000, picker, [picker] {
+        qWarning("the picker was left open");
+        rt::Close(picker);
+    });
 }
 
 } // namespace calendartest

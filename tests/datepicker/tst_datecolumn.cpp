@@ -96,6 +96,7 @@ private slots:
             passedIn = rt::Message.StringParm;
             auto *picker = qobject_cast<w_calendar *>(w);
             QVERIFY(picker);
+            closeIfLeftOpen(picker);
             if (drive)
                 drive(*picker);
         });

@@ -24,6 +24,7 @@ QString pick(const QString &text, const std::function<void(w_calendar &)> &drive
     const auto previous = rt::SetResponseWindowHook([&](rt::Window *w) {
         auto *picker = qobject_cast<w_calendar *>(w);
         QVERIFY(picker);
+        closeIfLeftOpen(picker);
         driven = true;
         drive(*picker);
     });
