@@ -6,6 +6,7 @@
 #include "datepicker/w_calendar.h"
 #include "runtime/events.h"
 #include "runtime/message.h"
+#include "runtime/window_frame.h"
 
 #include "support/messageboxes.h"
 #include <QtTest>
@@ -189,6 +190,43 @@ private slots:
             QTest::mouseClick(w.cb_1, Qt::LeftButton);
         });
         QCOMPARE(clock, u"当前时间：14:05:09"_s);
+    }
+
+    // The window the pointer is measured from: a sheet's or a child's frame, a child's parent, or the
+    // window itself.
+    void parentWindow()
+    {
+        QCOMPARE(w_calendar::wf_getparentwin(nullptr), nullptr);
+
+        auto *frame = new rt::MdiFrame();
+        QCOMPARE(rt::Open(frame), 1);
+        auto *sheet = new rt::Window(rt::WindowKind::Main);
+        QCOMPARE(rt::OpenSheet(sheet, frame), 1);
+        QCOMPARE(w_calendar::wf_getparentwin(sheet), static_cast<rt::Window *>(frame));
+        QCOMPARE(w_calendar::wf_getparentwin(frame), static_cast<rt::Window *>(frame));
+
+        auto *main = new rt::Window(rt::WindowKind::Main);
+        QCOMPARE(rt::Open(main), 1);
+        auto *child = new rt::Window(rt::WindowKind::Child, main);
+        QCOMPARE(rt::Open(child, main), 1);
+        QCOMPARE(w_calendar::wf_getparentwin(child), main);
+        QCOMPARE(w_calendar::wf_getparentwin(main), main);
+
+        // Opened from a sheet, the picker still measures from itself.
+        rt::Window *measured = nullptr;
+        const auto previous = rt::SetResponseWindowHook([&](rt::Window *w) {
+            measured = w_calendar::wf_getparentwin(w);
+            QCOMPARE(measured, w);
+            rt::Close(w);
+        });
+        rt::OpenWithParm(win::w_calendar, u"2011-03-28"_s, sheet);
+        rt::SetResponseWindowHook(previous);
+        QVERIFY(measured);
+
+        rt::Close(child);
+        rt::Close(main);
+        rt::Close(frame);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void window()
