@@ -50,7 +50,10 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "bench_datawindow";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit the SQL module's globals may already be gone when the application's
+    // clean-up would reach for them (the other benchmarks of this program use QSqlDatabase).
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
 }
 
 struct Grid

@@ -112,9 +112,8 @@ Row *DataStore::Impl::newRow(Arena &a, DwItemStatus status) const
     auto *r = static_cast<Row *>(a.allocate(size));
     std::memset(static_cast<void *>(r), 0, size);
     r->status = status;
-    auto *n = reinterpret_cast<std::uint64_t *>(reinterpret_cast<Cell *>(r + 1) + ncols);
-    for (int c = 0; c < ncols; ++c)
-        setBit(n, c, true);
+    // Every cell starts null; the bits past the last column are never read.
+    std::memset(reinterpret_cast<Cell *>(r + 1) + ncols, 0xff, std::size_t(words) * 8);
     return r;
 }
 

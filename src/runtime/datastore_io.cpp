@@ -3,12 +3,12 @@
 #include "runtime/datastore.h"
 
 #include "runtime/datastore_p.h"
+#include "runtime/dwformat.h"
 #include "runtime/transaction.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace rt {
 
@@ -37,12 +37,13 @@ bool parseDate(std::string_view t, std::int64_t &jd, std::size_t &used)
     if (t.size() < 10 || (t[4] != '-' && t[4] != '/' && t[4] != '.') || t[7] != t[4])
         return false;
     const int y = digits(t.data(), 4), m = digits(t.data() + 5, 2), d = digits(t.data() + 8, 2);
-    if (y < 0 || m < 1 || m > 12 || d < 1)
+    if (y < 1 || m < 1 || m > 12 || d < 1)
         return false;
-    const QDate date(y, m, d);
-    if (!date.isValid())
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
         return false;
-    jd = date.toJulianDay();
+    jd = julianDayFromCivil(y, m, d);
     used = 10;
     return true;
 }
@@ -361,56 +362,58 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     std::vector<ColumnKind> kinds;
     for (const auto &c : d->cols)
         kinds.push_back(c.kind);
+    // Holding the connection's mutex over the whole read makes the values protected for the
+    // sqlite3_value calls and spares every column call a lock of its own.
+    sqlite3_mutex *mutex = sqlite3_db_mutex(db);
+    sqlite3_mutex_enter(mutex);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row *r = d->newRow(arena, DwItemStatus::NotModified);
         Cell *cells = d->cells(r);
         std::uint64_t *nulls = d->nulls(r);
         for (int c = 0; c < n; ++c) {
-            const int type = sqlite3_column_type(st, c);
+            sqlite3_value *v = sqlite3_column_value(st, c);
+            const int type = sqlite3_value_type(v);
             if (type == SQLITE_NULL)
                 continue;
             bool ok = true;
             Cell &cell = cells[c];
+            auto text = [v] {
+                const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                return std::string_view(p ? p : "", p ? std::size_t(sqlite3_value_bytes(v)) : 0);
+            };
             switch (kinds[std::size_t(c)]) {
             case ColumnKind::Char: {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                cell.s = arena.text(p, std::size_t(sqlite3_column_bytes(st, c)));
+                const std::string_view t = text();
+                cell.s = arena.text(t.data(), t.size());
                 break;
             }
             case ColumnKind::Decimal:
                 if (type == SQLITE_INTEGER)
-                    cell.i = sqlite3_column_int64(st, c) * Decimal::One;
+                    cell.i = sqlite3_value_int64(v) * Decimal::One;
                 else if (type == SQLITE_FLOAT)
-                    cell.i = std::llround(sqlite3_column_double(st, c) * double(Decimal::One));
+                    cell.i = std::llround(sqlite3_value_double(v) * double(Decimal::One));
                 else
-                    ok = parseDecimal({reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                       std::size_t(sqlite3_column_bytes(st, c))},
-                                      cell.i);
+                    ok = parseDecimal(text(), cell.i);
                 break;
             case ColumnKind::Long:
                 if (type == SQLITE_INTEGER) {
-                    cell.i = sqlite3_column_int64(st, c);
+                    cell.i = sqlite3_value_int64(v);
                 } else if (type == SQLITE_FLOAT) {
-                    cell.i = std::llround(sqlite3_column_double(st, c));
+                    cell.i = std::llround(sqlite3_value_double(v));
                 } else {
                     std::int64_t raw = 0;
-                    ok = parseDecimal({reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                       std::size_t(sqlite3_column_bytes(st, c))},
-                                      raw);
+                    ok = parseDecimal(text(), raw);
                     cell.i = raw / Decimal::One;
                 }
                 break;
             case ColumnKind::Number:
-                cell.d = sqlite3_column_double(st, c);
+                cell.d = sqlite3_value_double(v);
                 break;
             case ColumnKind::Date:
             case ColumnKind::DateTime:
             case ColumnKind::Time:
-                ok = type == SQLITE_TEXT
-                     && parseDateTime({reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                       std::size_t(sqlite3_column_bytes(st, c))},
-                                      kinds[std::size_t(c)], cell.i);
+                ok = type == SQLITE_TEXT && parseDateTime(text(), kinds[std::size_t(c)], cell.i);
                 break;
             }
             // A value the column's type cannot hold reads as null, as a mistyped cell would.
@@ -421,8 +424,10 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     }
     if (rc != SQLITE_DONE) {
         d->error = QStringLiteral("Retrieve: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_mutex_leave(mutex);
         return -1;
     }
+    sqlite3_mutex_leave(mutex);
     stmt = Statement();   // no statement stays open after the read
 
     d->arena = std::move(arena);
@@ -471,21 +476,35 @@ struct Binder
         case ColumnKind::Long: rc = sqlite3_bind_int64(st, i, cell.i); break;
         case ColumnKind::Number: rc = sqlite3_bind_double(st, i, cell.d); break;
         default: {
-            char buf[32];
-            int len = 0;
+            // The stored text form: yyyy-mm-dd, yyyy-mm-dd hh:mm:ss, hh:mm:ss.
+            char buf[24];
+            char *p = buf;
+            auto two = [&p](int v) {
+                *p++ = char('0' + v / 10 % 10);
+                *p++ = char('0' + v % 10);
+            };
             const ColumnKind k = d.cols[std::size_t(c)].kind;
-            std::int64_t jd = k == ColumnKind::Date ? cell.i : cell.i / MsPerDay;
-            std::int64_t ms = k == ColumnKind::Date ? 0 : (k == ColumnKind::Time ? cell.i : cell.i % MsPerDay);
-            int y = 0, m = 0, dd = 0;
-            QDate::fromJulianDay(jd).getDate(&y, &m, &dd);
-            const int h = int(ms / 3600000), mi = int(ms / 60000 % 60), s = int(ms / 1000 % 60);
-            if (k == ColumnKind::Date)
-                len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, dd);
-            else if (k == ColumnKind::DateTime)
-                len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, dd, h, mi, s);
-            else
-                len = std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, s);
-            rc = sqlite3_bind_text(st, i, buf, len, SQLITE_TRANSIENT);
+            if (k != ColumnKind::Time) {
+                int y = 0, m = 0, dd = 0;
+                civilFromJulianDay(k == ColumnKind::Date ? cell.i : cell.i / MsPerDay, y, m, dd);
+                two(y / 100);
+                two(y % 100);
+                *p++ = '-';
+                two(m);
+                *p++ = '-';
+                two(dd);
+            }
+            if (k != ColumnKind::Date) {
+                const std::int64_t ms = k == ColumnKind::Time ? cell.i : cell.i % MsPerDay;
+                if (k == ColumnKind::DateTime)
+                    *p++ = ' ';
+                two(int(ms / 3600000));
+                *p++ = ':';
+                two(int(ms / 60000 % 60));
+                *p++ = ':';
+                two(int(ms / 1000 % 60));
+            }
+            rc = sqlite3_bind_text(st, i, buf, int(p - buf), SQLITE_TRANSIENT);
             break;
         }
         }
@@ -578,17 +597,20 @@ int DataStore::Update()
     auto prepare = [&](Statement &stmt, const QString &sql) {
         if (!stmt.isValid())
             stmt = Statement(db, sql);
-        if (stmt.isValid()) {
-            sqlite3_reset(stmt.get());
-            sqlite3_clear_bindings(stmt.get());
-        }
-        return stmt.isValid();
+        return stmt.isValid();   // every parameter is bound again before each step
     };
 
     if (!s.trans->BeginWrite())
         return failWith(s.trans->SQLErrText);
     if (sqlite3_exec(db, "SAVEPOINT pennadex_update", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failWith(QString::fromUtf8(sqlite3_errmsg(db)));
+    // One lock of the connection for all the statements, instead of one per call.
+    struct MutexHold
+    {
+        sqlite3_mutex *m;
+        explicit MutexHold(sqlite3 *db) : m(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m); }
+        ~MutexHold() { sqlite3_mutex_leave(m); }
+    } hold(db);
 
     struct Generated
     {

@@ -44,7 +44,7 @@ public:
         bytes = (bytes + 7) & ~std::size_t(7);
         if (m_left < bytes) {
             const std::size_t size = std::max(bytes, m_next);
-            m_chunks.push_back(std::make_unique<std::byte[]>(size));
+            m_chunks.emplace_back(new std::byte[size]);   // left uninitialised: every byte is written before use
             m_ptr = m_chunks.back().get();
             m_left = size;
             m_total += size;
