@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using rt::DataObject;
 
 namespace {
@@ -56,6 +58,16 @@ private slots:
             QVERIFY2(stmt.isValid(), qPrintable(name + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(rt::sqlca.handle()))));
             QCOMPARE(sqlite3_column_count(stmt.get()), int(obj->columns.size()));
             QCOMPARE(sqlite3_bind_parameter_count(stmt.get()) > 0, !obj->arguments.isEmpty());
+            // Every named parameter is one of the object's retrieval arguments.
+            for (int p = 1; p <= sqlite3_bind_parameter_count(stmt.get()); ++p) {
+                const char *param = sqlite3_bind_parameter_name(stmt.get(), p);
+                if (!param || param[0] != ':')
+                    continue;
+                const QString argName = QString::fromUtf8(param + 1);
+                const bool declared = std::any_of(obj->arguments.begin(), obj->arguments.end(),
+                                                  [&](const rt::DwArgument &a) { return a.name == argName; });
+                QVERIFY2(declared, qPrintable(name + QStringLiteral(": no argument ") + argName));
+            }
         }
     }
 
