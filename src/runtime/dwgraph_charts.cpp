@@ -73,13 +73,7 @@ public:
     explicit ChartCanvas(QWidget *parent)
         : m_view(new ChartView(parent))
     {
-        m_chart = new QChart;   // Owned by the view.
-        m_chart->setAnimationOptions(QChart::NoAnimation);
-        m_chart->setBackgroundBrush(Qt::white);
-        m_chart->setBackgroundRoundness(0);
-        m_chart->setBackgroundPen(Qt::NoPen);
-        m_chart->setDropShadowEnabled(false);
-        m_view->setChart(m_chart);
+        newChart();
         m_view->setRenderHint(QPainter::Antialiasing);
         m_view->setBackgroundBrush(Qt::white);
         m_view->setFrameShape(QFrame::NoFrame);
@@ -94,11 +88,7 @@ public:
 
     void draw(const GraphSettings &settings, const GraphData &data) override
     {
-        m_chart->removeAllSeries();
-        for (QAbstractAxis *axis : m_chart->axes()) {
-            m_chart->removeAxis(axis);
-            delete axis;
-        }
+        newChart();
         m_bars = nullptr;
         m_pie = nullptr;
         m_lines.clear();
@@ -175,6 +165,21 @@ public:
     }
 
 private:
+    // Every drawing starts on a chart of its own: Qt Charts leaves the items of removed axes in the
+    // scene until the event loop deletes them, and they would show through.
+    void newChart()
+    {
+        QChart *old = m_chart;
+        m_chart = new QChart;   // Owned by the view.
+        m_chart->setAnimationOptions(QChart::NoAnimation);
+        m_chart->setBackgroundBrush(Qt::white);
+        m_chart->setBackgroundRoundness(0);
+        m_chart->setBackgroundPen(Qt::NoPen);
+        m_chart->setDropShadowEnabled(false);
+        m_view->setChart(m_chart);
+        delete old;   // The view let go of it.
+    }
+
     void drawAxes(const GraphSettings &settings, const GraphData &data)
     {
         const int h = std::max(1, m_view->height());
@@ -421,7 +426,7 @@ private:
     }
 
     QPointer<QChartView> m_view;   // Owned by this canvas; its parent may delete it first.
-    QChart *m_chart;           // Owned by m_view.
+    QChart *m_chart = nullptr;   // Owned by m_view.
     GraphSettings::Type m_type = GraphSettings::Type::Column;
     GraphData m_data;
     QBarSeries *m_bars = nullptr;          // Owned by m_chart.

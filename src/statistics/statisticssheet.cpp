@@ -27,6 +27,10 @@ HelpTip::HelpTip(QWidget *parent, int x, int y, int width, int height)
     setObjectName(QStringLiteral("st_help"));
     setFont(rt::Font(QStringLiteral("Arial"), 11));
     setFrameShape(QFrame::Box);
+    // The width leaves little room around the text: centre it rather than indent it.
+    setAlignment(Qt::AlignCenter);
+    setMargin(0);
+    setIndent(0);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));

@@ -187,6 +187,27 @@ private slots:
         QCOMPARE(canvas->sliceLabels(), labels);
     }
 
+    // A graph drawn over another shows nothing of the one before.
+    void redrawLeavesNothingBehind()
+    {
+        const GraphSettings column = settings(GraphSettings::Type::Column, true);
+        QWidget host;
+        host.resize(656, 372);
+        auto once = rt::MakeChartCanvas(&host);
+        auto twice = rt::MakeChartCanvas(&host);
+        once->widget()->setGeometry(host.rect());
+        twice->widget()->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        twice->draw(column, GraphData());
+        twice->draw(column, GraphData::fromRows({{Value(1), Value("广告收入"), money("7")}}, true, QString()));
+        QCoreApplication::processEvents();
+        twice->draw(column, monthsData());
+        once->draw(column, monthsData());
+        QCoreApplication::processEvents();
+        QCOMPARE(twice->widget()->grab().toImage(), once->widget()->grab().toImage());
+    }
+
     // On a line graph only the markers count, not the segments between them.
     void lineSegmentIsNoPoint()
     {

@@ -127,6 +127,11 @@ private slots:
             QCOMPARE(sheet->Control().first(), sheet->st_help);
         }
         QCOMPARE(sheet->Control().size(), tip ? 7 : 6);
+        // A fixed sheet with a control menu and no minimise or maximise box.
+        const Qt::WindowFlags flags = sheet->sheetFrame()->windowFlags();
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(sheet->sheetFrame()->minimumSize(), sheet->sheetFrame()->maximumSize());
         QVERIFY(rt::GraphCanvasOf(*sheet->dw_1));
     }
 
