@@ -783,6 +783,11 @@ int DataStore::SetFilter(const QString &expression)
         return -1;
     QString error;
     auto e = d->expression(expression, &error);
+    if (e && e->type() != ExprType::Bool) {
+        // A value that is not a condition would hide every row: refuse it like a syntax error.
+        error = QStringLiteral("the expression is not a condition");
+        e.reset();
+    }
     if (!e) {
         d->error = QStringLiteral("SetFilter: %1").arg(error);
         return -1;
@@ -812,7 +817,7 @@ long DataStore::Find(const QString &expression, long start, long end) const
     if (!d->object)
         return -1;
     auto e = d->expression(expression);
-    if (!e)
+    if (!e || e->type() != ExprType::Bool)
         return -1;
     const long n = long(d->view.size());
     if (n == 0)

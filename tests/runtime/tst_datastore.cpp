@@ -233,6 +233,9 @@ private slots:
         QCOMPARE(f.ds.SetFilter("所属客户 = "), -1);
         QCOMPARE(f.ds.SetFilter("所属客户 > 5"), -1);
         QCOMPARE(f.ds.SetFilter("没有 = 1"), -1);
+        // A value that is no condition would hide every row.
+        QCOMPARE(f.ds.SetFilter("金额"), -1);
+        QCOMPARE(f.ds.Find("金额", 1, f.ds.RowCount()), -1L);
         QCOMPARE(f.ds.Describe("DataWindow.Table.Filter"), filter);
         QCOMPARE(f.ds.Filter(), 1);
         QCOMPARE(f.ds.RowCount(), 3L);
