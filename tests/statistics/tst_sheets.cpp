@@ -189,6 +189,8 @@ private slots:
         auto *sheet = open(win::w_sztj);
         QVERIFY(sheet);
         pick(sheet, QStringLiteral("2010"));
+        pick(sheet, QStringLiteral("2010"));   // read twice, shown once
+        QCOMPARE(sheet->dw_1->RowCount(), 7L);
         const QString g = QStringLiteral("gr_1");
         QStringList categories;
         for (int n = 1; n <= 5; ++n)
@@ -259,11 +261,15 @@ private slots:
         QCOMPARE(tip->X(), w->PointerX() - 152);
         QCOMPARE(tip->Y(), w->PointerY() - 112);
 
-        // Leaving the graph for the buttons leaves the tip as it is.
+        // Leaving the graph for the buttons leaves the tip as it is, and so does reading again.
         QCursor::setPos(sheet->cb_2->mapToGlobal(sheet->cb_2->rect().center()));
         QCoreApplication::processEvents();
         QVERIFY(tip->Visible());
         QCOMPARE(tip->Text(), QStringLiteral("1500.5元"));
+        sheet->cb_1_clicked();
+        QVERIFY(tip->Visible());
+        QCOMPARE(tip->Text(), QStringLiteral("1500.5元"));
+        QCOMPARE(sheet->ii_datapoint, 2);
     }
 
     // The other series of the same month is another point: the tip is filled again.
