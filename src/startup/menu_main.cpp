@@ -5,6 +5,9 @@
 #include "maintenance/w_khgl.h"
 #include "maintenance/w_xhgl.h"
 #include "maintenance/w_yhgl.h"
+#include "queries/w_gg_lb.h"
+#include "queries/w_xx_lb.h"
+#include "queries/w_yhxx.h"
 #include "runtime/window.h"
 #include "runtime/window_frame.h"
 #include "statistics/w_khtj.h"
@@ -41,9 +44,9 @@ const QList<MenuItem> &menuItems()
         {QStringLiteral("基础信息"), QStringLiteral("消耗管理"), QStringLiteral("w_xhgl"), sheet<win::w_xhgl>},
         {QStringLiteral("业务管理"), QStringLiteral("广告管理"), QStringLiteral("w_gggl"), sheet<win::w_gggl>},
         {QStringLiteral("业务管理"), QStringLiteral("广告消耗"), QStringLiteral("w_ggxh"), sheet<win::w_ggxh>},
-        {QStringLiteral("查询系统"), QStringLiteral("客户信息查询"), QStringLiteral("w_yhxx"), nullptr},
-        {QStringLiteral("查询系统"), QStringLiteral("广告业务查询"), QStringLiteral("w_gg_lb"), nullptr},
-        {QStringLiteral("查询系统"), QStringLiteral("广告消耗查询"), QStringLiteral("w_xx_lb"), nullptr},
+        {QStringLiteral("查询系统"), QStringLiteral("客户信息查询"), QStringLiteral("w_yhxx"), sheet<win::w_yhxx>},
+        {QStringLiteral("查询系统"), QStringLiteral("广告业务查询"), QStringLiteral("w_gg_lb"), sheet<win::w_gg_lb>},
+        {QStringLiteral("查询系统"), QStringLiteral("广告消耗查询"), QStringLiteral("w_xx_lb"), sheet<win::w_xx_lb>},
         {QStringLiteral("统计分析"), QStringLiteral("收支统计"), QStringLiteral("w_sztj"), sheet<win::w_sztj>},
         {QStringLiteral("统计分析"), QStringLiteral("消耗统计"), QStringLiteral("w_xhtj"), sheet<win::w_xhtj>},
         {QStringLiteral("统计分析"), QStringLiteral("利润统计"), QStringLiteral("w_lrtj"), sheet<win::w_lrtj>},
