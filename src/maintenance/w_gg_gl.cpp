@@ -1,5 +1,6 @@
 #include "maintenance/w_gg_gl.h"
 
+#include "datepicker/datecolumn.h"
 #include "maintenance/maintenancesteps.h"
 #include "maintenance/sheetspec.h"
 #include "runtime/controls.h"
@@ -69,6 +70,10 @@ w_gg_gl::w_gg_gl() : rt::Window(rt::WindowKind::Main)
 
     m_steps = std::make_unique<MaintenanceSteps>(*dw_1, editorSpec());
 
+    // A click on 登记时间 opens the date picker.
+    dw_1->clicked = [this](int, int, long row, const rt::DwObject &dwo) {
+        return datepicker::ClickDateColumn(*dw_1, row, dwo);
+    };
     connect(cb_2, &QPushButton::clicked, this, &w_gg_gl::cb_2_clicked);
     connect(cb_3, &QPushButton::clicked, this, &w_gg_gl::cb_3_clicked);
     connect(cb_4, &QPushButton::clicked, this, [this] { rt::Close(this); });

@@ -29,8 +29,7 @@ public:
     QPushButton *cb_4 = nullptr;   // 退出
     QPushButton *cb_3 = nullptr;   // 保存
     QPushButton *cb_2 = nullptr;   // 删除
-    // Its clicked handler is left free for the date-column click of 登记时间, as on w_gggl; until it
-    // is set the date is typed by hand.
+    // A click on 登记时间 opens the date picker, as on w_gggl.
     rt::DataWindow *dw_1 = nullptr;
     QGroupBox *gb_1 = nullptr;
 
