@@ -126,19 +126,35 @@ void w_filter::of_getdata()
         }
     }
 
+    // A date is listed as the filter compares it, String(column, format): the expression engine makes
+    // that text from the stored day and time without a date object per row.
+    rt::DataStore *caller = idw_befilter->store();
+    const QString dateText = head == u"date" && caller && !ls_editformat.contains(u'\'')
+                                 ? QStringLiteral("String(") + ls_colname + QStringLiteral(",'")
+                                       + (hasFormat ? ls_editformat : QStringLiteral("yyyy-mm-dd")) + QStringLiteral("')")
+                                 : QString();
+
     QSet<QString> seen;
     QList<QList<rt::Value>> rows;
     for (long li_i = 1; li_i <= idw_befilter->RowCount(); ++li_i) {
-        rt::Value value;
-        if (head == u"char")
-            value = textValue(idw_befilter->GetItemString(li_i, ls_colname));
-        else if (head == u"date")
-            value = rt::Value(idw_befilter->GetItemDate(li_i, ls_colname));
-        else
-            value = idw_befilter->GetItemNumber(li_i, ls_colname);
-        if (value.isNull() || (value.kind() == rt::Value::Kind::Date && !value.date().isValid()))
-            continue;
-        const QString ls_filterdata = hasFormat ? format.format(value) : rt::String(value);
+        QString ls_filterdata;
+        if (!dateText.isNull()) {
+            const rt::Value text = caller->Evaluate(dateText, li_i);
+            if (text.kind() == rt::Value::Kind::Text)
+                ls_filterdata = text.text();
+        }
+        if (ls_filterdata.isNull()) {
+            rt::Value value;
+            if (head == u"char")
+                value = textValue(idw_befilter->GetItemString(li_i, ls_colname));
+            else if (head == u"date")
+                value = rt::Value(idw_befilter->GetItemDate(li_i, ls_colname));
+            else
+                value = idw_befilter->GetItemNumber(li_i, ls_colname);
+            if (value.isNull() || (value.kind() == rt::Value::Kind::Date && !value.date().isValid()))
+                continue;
+            ls_filterdata = hasFormat ? format.format(value) : rt::String(value);
+        }
         QString ls_data = ls_filterdata;
 
         if (ls_editstyle == u"ddlb") {
