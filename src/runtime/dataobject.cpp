@@ -1,5 +1,7 @@
 #include "runtime/dataobject.h"
 
+#include "runtime/functions.h"
+
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -657,12 +659,12 @@ Value DwColumn::initialValue() const
     }
     case ColumnKind::Date: {
         if (today || now)
-            return Value(QDate::currentDate());
+            return Value(Today());
         const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? Value(d) : Value();
     }
     case ColumnKind::DateTime: {
-        const QDateTime cur = QDateTime::currentDateTime();
+        const QDateTime cur = CurrentDateTime();
         if (today)
             return Value(QDateTime(cur.date(), QTime(0, 0)));
         if (now)
@@ -677,7 +679,7 @@ Value DwColumn::initialValue() const
     }
     case ColumnKind::Time: {
         if (now) {
-            const QTime cur = QTime::currentTime();
+            const QTime cur = Now();
             return Value(QTime(cur.hour(), cur.minute(), cur.second()));
         }
         const QTime tm = QTime::fromString(t, QStringLiteral("HH:mm:ss"));

@@ -1,5 +1,6 @@
 #include "runtime/dataobject.h"
 #include "runtime/datastore.h"
+#include "runtime/functions.h"
 #include "runtime/transaction.h"
 #include "support/testdb.h"
 
@@ -139,10 +140,14 @@ private slots:
 
     void insertRowWithInitialValues()
     {
+        // "today" is the program's clock, which tests can fix.
+        const QDateTime fixed(QDate(2011, 3, 28), QTime(10, 20, 30));
+        rt::setClockForTesting([fixed] { return fixed; });
+        const auto restore = qScopeGuard([] { rt::setClockForTesting({}); });
         Fixture f;
         QCOMPARE(f.ds.Retrieve(), 5L);
         QCOMPARE(f.ds.InsertRow(0), 6L);
-        QCOMPARE(f.ds.GetItemDateTime(6, "登记时间"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        QCOMPARE(f.ds.GetItemDateTime(6, "登记时间"), QDateTime(fixed.date(), QTime(0, 0)));
         QVERIFY(f.ds.GetItem(6, "广告编号").isNull());
         QCOMPARE(f.ds.GetRowStatus(6), DwItemStatus::New);
         QCOMPARE(f.ds.InsertRow(2), 2L);
@@ -166,7 +171,7 @@ private slots:
         DataStore ext(QStringLiteral("test_ds_external"));
         QCOMPARE(ext.InsertRow(0), 1L);
         QCOMPARE(ext.GetItemNumber(1, "col_n"), Value(std::int64_t(7)));
-        QCOMPARE(ext.GetItemDate(1, "col_day"), QDate::currentDate());
+        QCOMPARE(ext.GetItemDate(1, "col_day"), fixed.date());
     }
 
     void setItemConverts_data()
