@@ -145,47 +145,53 @@ bool Transaction::BeginWrite()
 
 int Transaction::Commit()
 {
+    return endTransaction("COMMIT");
+}
+
+int Transaction::Rollback()
+{
+    return endTransaction("ROLLBACK");
+}
+
+int Transaction::endTransaction(const char *statement)
+{
     clearError();
     if (!m_db) {
         setError(QStringLiteral("Not connected"));
         return SQLCode;
     }
-    if (m_writeOpen && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (m_writeOpen && sqlite3_exec(m_db, statement, nullptr, nullptr, nullptr) != SQLITE_OK) {
         setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        // A COMMIT that failed must not leave the transaction open behind the caller's back.
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     m_writeOpen = false;
     return SQLCode;
 }
 
-int Transaction::Rollback()
+Statement Transaction::prepare(QStringView sql, std::initializer_list<Value> params)
 {
-    clearError();
     if (!m_db) {
         setError(QStringLiteral("Not connected"));
-        return SQLCode;
+        return {};
     }
-    if (m_writeOpen && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+    Statement stmt(m_db, sql);
+    if (!stmt.isValid()) {
         setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    m_writeOpen = false;
-    return SQLCode;
+        return stmt;
+    }
+    int i = 1;
+    for (const Value &p : params)
+        stmt.bind(i++, p);
+    return stmt;
 }
 
 int Transaction::SelectInto(QStringView sql, std::initializer_list<Value> params, std::initializer_list<Value *> into)
 {
     clearError();
-    if (!m_db) {
-        setError(QStringLiteral("Not connected"));
+    Statement stmt = prepare(sql, params);
+    if (!stmt.isValid())
         return SQLCode;
-    }
-    Statement stmt(m_db, sql);
-    if (!stmt.isValid()) {
-        setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        return SQLCode;
-    }
-    int i = 1;
-    for (const Value &p : params)
-        stmt.bind(i++, p);
     const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_DONE) {
         SQLCode = 100;
@@ -210,14 +216,9 @@ int Transaction::Execute(QStringView sql, std::initializer_list<Value> params)
     clearError();
     if (!BeginWrite())
         return SQLCode;
-    Statement stmt(m_db, sql);
-    if (!stmt.isValid()) {
-        setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    Statement stmt = prepare(sql, params);
+    if (!stmt.isValid())
         return SQLCode;
-    }
-    int i = 1;
-    for (const Value &p : params)
-        stmt.bind(i++, p);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
         setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
         return SQLCode;

@@ -84,6 +84,8 @@ public:
 
 private:
     bool checkUser(const QString &user, const QString &password);
+    int endTransaction(const char *statement);
+    Statement prepare(QStringView sql, std::initializer_list<Value> params);
 
     sqlite3 *m_db = nullptr;
     bool m_writeOpen = false;
