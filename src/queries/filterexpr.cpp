@@ -187,11 +187,11 @@ public:
 
     bool atEnd() const { return m_pos >= m_text.size(); }
 
-    bool take(QStringView piece)
+    bool take(QStringView expected)
     {
-        if (!QStringView(m_text).mid(m_pos).startsWith(piece))
+        if (!QStringView(m_text).mid(m_pos).startsWith(expected))
             return false;
-        m_pos += piece.size();
+        m_pos += expected.size();
         return true;
     }
 

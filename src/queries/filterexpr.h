@@ -73,7 +73,7 @@ struct ParsedCondition
     QString logic;          // " And ", "  Or " or "" after the last condition
 };
 
-// Reads the conditions of a filter text. Stops at the first piece it cannot read: `complete` tells
+// Reads the conditions of a filter text. Stops at the first condition it cannot read: `complete` tells
 // whether the whole text was read. An empty text gives no conditions.
 QList<ParsedCondition> parseFilter(const QString &filter, bool *complete = nullptr);
 

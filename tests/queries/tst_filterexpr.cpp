@@ -292,7 +292,7 @@ private slots:
         QTest::newRow("unknown token") << u"(金额 == 1)"_s << false << 0;
         QTest::newRow("unclosed quote") << u"(备注    = 'a)"_s << false << 0;
         QTest::newRow("dangling connector") << u"(金额    > 1) And "_s << false << 1;
-        QTest::newRow("second piece bad") << u"(金额    > 1) And x"_s << false << 1;
+        QTest::newRow("second condition bad") << u"(金额    > 1) And x"_s << false << 1;
         QTest::newRow("trailing text") << u"(金额    > 1)x"_s << false << 1;
     }
     void reader()

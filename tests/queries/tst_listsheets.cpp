@@ -245,6 +245,7 @@ private slots:
         QCOMPARE(dw->RowCount(), 5L);
         QVERIFY(!column(dw, u"广告编号"_s).contains(u"A999"_s));
         QCOMPARE(dw->DisplayedText(u"compute_2"_s), u"1000031.50"_s);
+        QVERIFY(!dw->dataObject()->band(u"detail")->color.isExpression());   // white rows, no stripes
 
         // Whatever order the join delivers: after each run of equal numbers the sum of its amounts.
         const QStringList bh = column(dw, u"广告编号"_s);
