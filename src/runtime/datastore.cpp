@@ -252,6 +252,13 @@ ExprResolver DataStore::Impl::resolver() const
 
 std::shared_ptr<Expression> DataStore::Impl::expression(const QString &text, QString *error) const
 {
+    // A lone surrogate would be turned into a replacement character by toUtf8 and slip past the
+    // parser's own check of its text.
+    if (!text.isValidUtf16()) {
+        if (error)
+            *error = QStringLiteral("expression is not valid text");
+        return nullptr;
+    }
     const QByteArray utf8 = text.toUtf8();
     std::string key(utf8.constData(), std::size_t(utf8.size()));
     auto it = expressions.find(key);

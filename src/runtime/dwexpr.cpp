@@ -906,6 +906,12 @@ std::unique_ptr<Expression> Expression::parse(std::string_view source, const Exp
 
 std::unique_ptr<Expression> Expression::parse(const QString &source, const ExprResolver &resolver, QString *error)
 {
+    // toUtf8 would replace a lone surrogate and hide it from the check of the text.
+    if (!source.isValidUtf16()) {
+        if (error)
+            *error = QStringLiteral("expression is not valid text");
+        return nullptr;
+    }
     const QByteArray utf8 = source.toUtf8();
     return parse(std::string_view(utf8.constData(), std::size_t(utf8.size())), resolver, error);
 }

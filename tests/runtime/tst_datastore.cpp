@@ -269,6 +269,33 @@ private slots:
         QCOMPARE(f.ds.GetItemString(1, "备注"), QStringLiteral("x"));
     }
 
+    // What a script may hand over from a pasted or corrupted text: refused with −1, never a crash,
+    // and the filter in force stays as it was.
+    void hostileFilterIsRefused_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("1 MB number") << QStringLiteral("金额 > ") + QString(1024 * 1024, u'1');
+        QTest::newRow("1 MB text") << QStringLiteral("备注 = '") + QString(1024 * 1024, u'a') + u'\'';
+        QTest::newRow("10,000 parentheses") << QString(10000, u'(') + QStringLiteral("金额 > 1") + QString(10000, u')');
+        QTest::newRow("10,000 Not") << QStringLiteral("Not ").repeated(10000) + QStringLiteral("金额 > 1");
+        QTest::newRow("lone high surrogate") << QStringLiteral("备注 = '") + QChar(0xD800) + u'\'';
+        QTest::newRow("lone low surrogate") << QStringLiteral("备注 = 'a") + QChar(0xDC00) + QStringLiteral("' or 金额 > 1");
+        QTest::newRow("NUL inside a text") << QStringLiteral("备注 = 'a") + QChar(0) + QStringLiteral("b'");
+        QTest::newRow("NUL at the end") << QStringLiteral("金额 > 1") + QChar(0);
+    }
+    void hostileFilterIsRefused()
+    {
+        QFETCH(QString, expression);
+        Imported f;
+        const QString inForce = QStringLiteral("所属客户 = '甲公司'");
+        QCOMPARE(f.ds.SetFilter(inForce), 1);
+        QCOMPARE(f.ds.SetFilter(expression), -1);
+        QCOMPARE(f.ds.Find(expression, 1, f.ds.RowCount()), -1L);
+        QCOMPARE(f.ds.FilterText(), inForce);
+        QCOMPARE(f.ds.Filter(), 1);
+        QCOMPARE(f.ds.RowCount(), 2L);
+    }
+
     void filterShapes_data()
     {
         QTest::addColumn<QString>("filter");
