@@ -5,7 +5,7 @@
 // `ratio` is ours ÷ SQLite (medians of the iterations, both measured alternately in each one).
 //
 // BM_valuelist_rows/N runs the same over the first N rows: the value list is built in one pass, so
-// the time grows with N (Google Benchmark's fitted complexity shows it), not with N × values.
+// `us_per_row` stays flat as N grows instead of growing with the number of values listed.
 
 #include "queries/w_filter.h"
 #include "runtime/dataobject.h"
@@ -148,7 +148,7 @@ void run(benchmark::State &state, const QString &column, int limit, bool withRef
         state.counters["sqlite_ms"] = median(theirs) * 1000;
         state.counters["ratio"] = median(ours) / median(theirs);
     }
-    state.SetComplexityN(limit);
+    state.counters["us_per_row"] = median(ours) * 1e6 / limit;
 }
 
 void BM_filterdialog_choose(benchmark::State &state, const char *column)
@@ -173,7 +173,6 @@ BENCHMARK(BM_valuelist_rows)
     ->Arg(Rows / 2)
     ->Arg(Rows)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
