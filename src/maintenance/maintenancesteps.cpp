@@ -6,6 +6,8 @@
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
 
+#include <QStringList>
+
 namespace maintenance {
 
 void notice(const QString &text)
@@ -107,10 +109,20 @@ bool MaintenanceSteps::defaultAccountGuard(long row)
 {
     if (!m_spec.guardDefaultAccount)
         return true;
-    const QString account = m_dw.GetItemString(row, m_spec.keyColumn);
-    if (!account.isNull() && account == text::DefaultAccountName) {
-        notice(text::DefaultAccount);
-        return false;
+    // The delete finds its row by the key it was read with, so a default account renamed but not yet
+    // saved is still the default account; a name typed but not yet accepted counts as well.
+    QStringList names{m_dw.GetItemString(row, m_spec.keyColumn)};
+    if (rt::DataStore *store = m_dw.store())
+        if (const rt::Value read = store->GetItem(row, m_spec.keyColumn, rt::DwBuffer::Primary, true);
+            read.kind() == rt::Value::Kind::Text)
+            names << read.text();
+    if (m_dw.GetRow() == row && m_dw.GetColumnName() == m_spec.keyColumn)
+        names << m_dw.GetText();
+    for (const QString &account : names) {
+        if (!account.isNull() && account == text::DefaultAccountName) {
+            notice(text::DefaultAccount);
+            return false;
+        }
     }
     return true;
 }

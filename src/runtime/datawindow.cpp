@@ -814,12 +814,17 @@ void DataWindow::keyPressEvent(QKeyEvent *event)
         return;
     if (d->model && d->handleNavigationKey(event))
         return;
-    // Typing on the control while no editor stands there starts one on the current cell.
-    if (!event->text().isEmpty() && event->text().at(0).isPrint() && d->canEdit(m_currentColumn) && m_currentRow >= 1) {
+    // Typing on the control while no editor stands there starts one on the current cell. A key the
+    // editor itself left unused (a drop-down that takes no typing) comes back here and goes no further.
+    static bool forwarding = false;
+    if (!forwarding && !event->text().isEmpty() && event->text().at(0).isPrint() && d->canEdit(m_currentColumn)
+        && m_currentRow >= 1) {
         d->placeEditor();
         if (d->editor) {
             d->editor->widget()->setFocus(Qt::OtherFocusReason);
+            forwarding = true;
             QCoreApplication::sendEvent(d->editor->widget(), event);
+            forwarding = false;
             return;
         }
     }
