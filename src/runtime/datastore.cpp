@@ -3,6 +3,8 @@
 #include "runtime/datastore_p.h"
 #include "runtime/transaction.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -709,6 +711,34 @@ QString defaultText(const Value &v)
     return {};
 }
 
+// A quoted value of a Modify request: "~" makes the next character plain (~t a tab). A value
+// without quotes stands as written; false when the closing quote is missing.
+bool unquoteModifyValue(const QString &raw, QString &out)
+{
+    out.clear();
+    if (raw.isEmpty() || (raw.front() != u'\'' && raw.front() != u'"')) {
+        out = raw;
+        return true;
+    }
+    const QChar quote = raw.front();
+    for (qsizetype i = 1; i < raw.size(); ++i) {
+        QChar c = raw[i];
+        if (c == quote)
+            return i + 1 == raw.size();
+        if (c == u'~' && i + 1 < raw.size()) {
+            c = raw[++i];
+            if (c == u't')
+                c = u'\t';
+            else if (c == u'n')
+                c = u'\n';
+            else if (c == u'r')
+                c = u'\r';
+        }
+        out += c;
+    }
+    return false;
+}
+
 } // namespace
 
 QString DataStore::GetItemString(long row, const QString &column) const
@@ -956,11 +986,12 @@ QString DataStore::Modify(const QString &request)
     if (!d->object)
         return QStringLiteral("no data object");
     const QString r = request.trimmed();
-    static const QString filterKey = QStringLiteral("DataWindow.Table.Filter=");
-    if (r.startsWith(filterKey, Qt::CaseInsensitive)) {
-        QString v = r.mid(filterKey.size()).trimmed();
-        if (v.size() >= 2 && (v.front() == u'\'' || v.front() == u'"') && v.back() == v.front())
-            v = v.mid(1, v.size() - 2);
+    static const QRegularExpression filterKey(QStringLiteral("^DataWindow\\.Table\\.Filter\\s*=\\s*"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = filterKey.match(r); m.hasMatch()) {
+        QString v;
+        if (!unquoteModifyValue(r.mid(m.capturedLength()), v))
+            return QStringLiteral("Line 1 Column %1: unterminated string.").arg(r.size());
         return SetFilter(v) == 1 ? QString() : QStringLiteral("Line 1 Column 25: invalid filter.");
     }
     const QString err = d->object->modify(r);

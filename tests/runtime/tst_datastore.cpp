@@ -452,6 +452,45 @@ private slots:
         QCOMPARE(f.ds.ColumnName(1), QStringLiteral("编号"));
     }
 
+    // The filter set through Modify: the quoted value is read with its tilde escapes, as every other
+    // quoted Modify value is.
+    void modifyOfTheFilter_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("filter");   // "" = refused, the filter in force kept
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("plain") << "DataWindow.Table.Filter='金额 > 50'" << "金额 > 50" << QStringList{"A001", "A004"};
+        QTest::newRow("escaped quotes") << "DataWindow.Table.Filter='所属客户 = ~'乙公司~''" << "所属客户 = '乙公司'"
+                                        << QStringList{"A002", "A005"};
+        QTest::newRow("double quotes inside") << "DataWindow.Table.Filter='所属客户 = \"丙公司\"'"
+                                              << "所属客户 = \"丙公司\"" << QStringList{"A004"};
+        QTest::newRow("escaped tilde of the filter") << "DataWindow.Table.Filter=\"备注 = 'it~~'s ~~~~ here'\""
+                                                     << "备注 = 'it~'s ~~ here'" << QStringList{"A003"};
+        QTest::newRow("blanks around =") << "datawindow.table.filter = '广告编号 = ~'A001~''" << "广告编号 = 'A001'"
+                                         << QStringList{"A001"};
+        QTest::newRow("none") << "DataWindow.Table.Filter=''" << "?"
+                              << QStringList{"A001", "A002", "A003", "A004", "A005"};
+        QTest::newRow("unterminated") << "DataWindow.Table.Filter='金额 > 50" << "" << QStringList{"A001", "A003"};
+        QTest::newRow("not a condition") << "DataWindow.Table.Filter='金额'" << "" << QStringList{"A001", "A003"};
+    }
+    void modifyOfTheFilter()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, kept);
+        Imported f;
+        const QString inForce = QStringLiteral("所属客户 = '甲公司'");
+        QCOMPARE(f.ds.SetFilter(inForce), 1);
+        const QString answer = f.ds.Modify(request);
+        QCOMPARE(answer.isEmpty(), !filter.isEmpty());
+        QCOMPARE(f.ds.Describe("DataWindow.Table.Filter"), filter.isEmpty() ? inForce : filter);
+        QCOMPARE(f.ds.Filter(), 1);
+        QStringList got;
+        for (long r = 1; r <= f.ds.RowCount(); ++r)
+            got << f.ds.GetItemString(r, "广告编号");
+        QCOMPARE(got, kept);
+    }
+
     void subscribersHearOfChanges()
     {
         Fixture f;
