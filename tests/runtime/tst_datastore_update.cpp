@@ -246,10 +246,33 @@ private slots:
         f.db.exec(QStringLiteral("UPDATE 广告 SET 广告名称 = '别人改' WHERE 广告编号 IN ('A002', 'A003')"));
         f.db.exec(QStringLiteral("DELETE FROM 广告 WHERE 广告编号 IN ('A004', 'A005')"));
 
-        f.ds.SetItem(2, "广告名称", Value("我改"));
+        // The conflict comes after a delete and an insert of the same call: all of it is undone.
+        const auto before = f.table();
+        f.ds.DeleteRow(1);
+        const long row = f.ds.InsertRow(0);
+        f.ds.SetItem(row, "广告编号", Value("A010"));
+        f.ds.SetItem(1, "广告名称", Value("我改"));   // A002, now the first row
+        const Snapshot snapshot(f.ds);
         QCOMPARE(f.ds.Update(), -1);
+        QVERIFY(f.ds.lastError().contains(QStringLiteral("meanwhile")));
+        QVERIFY(snapshot == Snapshot(f.ds));
         rt::sqlca.Rollback();
-        QCOMPARE(f.db.scalar(QStringLiteral("SELECT 广告名称 FROM 广告 WHERE 广告编号 = 'A002'")), Value("别人改"));
+        QCOMPARE(f.table(), before);
+
+        // Lines numbered by the database get no number from a call that failed.
+        DataStore lines(QStringLiteral("test_ds_lines"));
+        lines.SetTransObject(rt::sqlca);
+        f.db.exec(QStringLiteral("INSERT INTO 广告消耗 (编号, 广告编号, 消耗名称) VALUES (7, 'A001', '印刷')"));
+        QCOMPARE(lines.Retrieve(Value("A001")), 1L);
+        f.db.exec(QStringLiteral("UPDATE 广告消耗 SET 金额 = 9 WHERE 编号 = 7"));
+        const long line = lines.InsertRow(0);
+        lines.SetItem(line, "广告编号", Value("A001"));
+        lines.SetItem(1, "金额", Value(1));
+        QCOMPARE(lines.Update(), -1);
+        QVERIFY(lines.GetItem(line, "编号").isNull());
+        QCOMPARE(lines.GetRowStatus(line), DwItemStatus::NewModified);
+        rt::sqlca.Rollback();
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM 广告消耗")), Value(std::int64_t(1)));
 
         // A change of the removed row fails too.
         f.ds.Retrieve();
