@@ -225,6 +225,74 @@ private slots:
         QCOMPARE(keys, (QList<int>{Qt::Key_Down, Qt::Key_Down}));
     }
 
+    // What the windows ask of the control, in the short and the long form, as their scripts write it.
+    void describeThroughTheControl_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("column count") << "DW.Column.Count" << "6";
+        QTest::newRow("column count, long form") << "DataWindow.Column.Count" << "6";
+        QTest::newRow("name by number") << "#4.name" << "登记时间";
+        QTest::newRow("name past the last") << "#7.name" << "!";
+        QTest::newRow("header text") << "客户_t.text" << "客户";
+        QTest::newRow("header without tag") << "客户_t.tag" << "?";
+        QTest::newRow("tag of a missing header") << "没有_t.tag" << "!";
+        QTest::newRow("text of a missing header") << "没有_t.text" << "!";
+        QTest::newRow("coltype") << "金额.coltype" << "decimal(2)";
+        QTest::newRow("coltype, any case") << "登记时间.ColType" << "datetime";
+        QTest::newRow("dddw style") << "客户.edit.style" << "dddw";
+        QTest::newRow("ddlb style") << "类别.edit.style" << "ddlb";
+        QTest::newRow("edit style") << "名称.edit.style" << "edit";
+        QTest::newRow("format") << "登记时间.format" << "yyyy-mm-dd";
+        QTest::newRow("general format") << "名称.format" << "[general]";
+        QTest::newRow("dddw display column") << "客户.dddw.displaycolumn" << "客户名称";
+        QTest::newRow("dddw data column") << "客户.dddw.datacolumn" << "代码";
+        QTest::newRow("code table") << "类别.values" << "甲类\t1/乙类\t2/";
+        QTest::newRow("no code table") << "名称.values" << "?";
+        QTest::newRow("X") << "金额.X" << "402";
+        QTest::newRow("Y") << "金额.Y" << "8";
+        QTest::newRow("border") << "金额.border" << "0";
+        QTest::newRow("type") << "compute_1.type" << "compute";
+        QTest::newRow("read-only") << "DW.ReadOnly" << "no";
+        QTest::newRow("no filter") << "DW.Table.Filter" << "?";
+    }
+    void describeThroughTheControl()
+    {
+        DW_REQUIRE_STORE();
+        QFETCH(QString, request);
+        QFETCH(QString, answer);
+        DwFixture f("test_dw_grid", gridRows(2));
+        QCOMPARE(f.dw->Describe(request), answer);
+        const qsizetype dot = request.lastIndexOf(u'.');
+        QCOMPARE(f.dw->ObjectProperty(request.left(dot), request.mid(dot + 1)), answer);
+    }
+
+    void modifyThroughTheControl()
+    {
+        DW_REQUIRE_STORE();
+        DwFixture f("test_dw_grid", gridRows(3));
+        QCOMPARE(f.dw->SetFilter("名称 <> 'r2'"), 1);
+        QCOMPARE(f.dw->Filter(), 1);
+        QCOMPARE(f.dw->ObjectProperty("DW.Table", "Filter"), QStringLiteral("名称 <> 'r2'"));
+        QCOMPARE(f.dw->Modify("DW.Table.Filter='名称 = ~'r3~''"), QString());
+        QCOMPARE(f.dw->Describe("DataWindow.Table.Filter"), QStringLiteral("名称 = 'r3'"));
+        QCOMPARE(f.dw->Filter(), 1);
+        QCOMPARE(f.dw->RowCount(), 1L);
+        QCOMPARE(f.dw->Modify("名称.X='100' 名称.Y='20' 名称.border='2' 名称_t.text='名 称'"), QString());
+        QCOMPARE(f.dw->Describe("名称.X"), QStringLiteral("100"));
+        QCOMPARE(f.dw->Describe("名称.Y"), QStringLiteral("20"));
+        QCOMPARE(f.dw->Describe("名称.border"), QStringLiteral("2"));
+        QCOMPARE(f.dw->DisplayedText("名称_t"), QStringLiteral("名 称"));
+        QCOMPARE(f.dw->ObjectRect("名称", 1).left(), rt::dwUnitsToPxX(100));
+        QCOMPARE(f.dw->SetObjectProperty("名称_t", "text", "it's ~"), QString());
+        QCOMPARE(f.dw->Describe("名称_t.text"), QStringLiteral("it's ~"));
+        // A request with one bad part changes nothing.
+        QVERIFY(!f.dw->Modify("名称.X='5' 没有.X='5'").isEmpty());
+        QCOMPARE(f.dw->Describe("名称.X"), QStringLiteral("100"));
+        QCOMPARE(f.dw->Modify("DW.ReadOnly='yes'"), QString());
+        QCOMPARE(f.dw->Describe("DataWindow.ReadOnly"), QStringLiteral("yes"));
+    }
+
     void describeAndModify()
     {
         DW_REQUIRE_STORE();
