@@ -1,99 +1,35 @@
 #include "maintenance/w_yh_gl.h"
 
 #include "maintenance/maintenancesteps.h"
-#include "maintenance/sheetspec.h"
-#include "runtime/controls.h"
 #include "runtime/datawindow.h"
-#include "runtime/message.h"
-#include "runtime/transaction.h"
 
-#include <QGroupBox>
 #include <QPushButton>
 
 namespace maintenance {
 
 namespace {
 
-constexpr int DesignWidth = 1792;
-constexpr int DesignHeight = 696;
-constexpr int ButtonWidth = 334;
-constexpr int ButtonHeight = 84;
-constexpr int ButtonGap = 10;
-
 SheetSpec editorSpec()
 {
     SheetSpec spec = yhglSpec();
+    spec.title = QStringLiteral("用户信息管理");
     spec.dataObject = QStringLiteral("dw_yh_gl");
-    spec.width = DesignWidth;
-    spec.height = DesignHeight;
+    spec.width = 1792;
+    spec.height = 696;
     return spec;
 }
 
 } // namespace
 
-w_yh_gl::w_yh_gl() : rt::Window(rt::WindowKind::Main)
+w_yh_gl::w_yh_gl()
+    : RecordEditor(editorSpec(), {QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("保存"), QStringLiteral("退出")}),
+      cb_2(button(2)), cb_3(button(3)), cb_4(button(4)), cb_5(button(5))
 {
-    setWindowTitle(QStringLiteral("用户信息管理"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    SetCentered(true);
-    Resize(DesignWidth, DesignHeight);
-    setFixedSize(size());
-
-    const int buttonY = DesignHeight - ButtonHeight - 40;
-    const int buttonX = (DesignWidth - (4 * ButtonWidth + 3 * ButtonGap)) / 2;
-    const auto button = [&](const char *name, const QString &text, int index) {
-        return rt::CommandButton(this, name, text, buttonX + index * (ButtonWidth + ButtonGap), buttonY,
-                                 ButtonWidth, ButtonHeight);
-    };
-    cb_5 = button("cb_5", QStringLiteral("退出"), 3);
-    cb_4 = button("cb_4", QStringLiteral("保存"), 2);
-    cb_3 = button("cb_3", QStringLiteral("修改"), 1);
-    cb_2 = button("cb_2", QStringLiteral("删除"), 0);
     cb_4->setEnabled(false);
-
-    const QRect box(37, 16, DesignWidth - 74, buttonY - 40);
-    dw_1 = new rt::DataWindow(this);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    rt::Place(dw_1, box.x() + 32, box.y() + 48, box.width() - 64, box.height() - 72);
-    dw_1->setFrameShape(QFrame::NoFrame);
-    dw_1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_1->SetDataObject(QStringLiteral("dw_yh_gl"));
     dw_1->setEnabled(false);
-
-    gb_1 = rt::GroupBox(this, "gb_1", QString(), box.x(), box.y(), box.width(), box.height());
-    gb_1->setEnabled(false);
-    gb_1->lower();
-
-    setTabOrder(dw_1, cb_2);
-    setTabOrder(cb_2, cb_3);
-    setTabOrder(cb_3, cb_4);
-    setTabOrder(cb_4, cb_5);
-
-    m_steps = std::make_unique<MaintenanceSteps>(*dw_1, editorSpec());
-
-    connect(cb_2, &QPushButton::clicked, this, &w_yh_gl::cb_2_clicked);
+    connect(cb_2, &QPushButton::clicked, this, &w_yh_gl::removeAndClose);
     connect(cb_3, &QPushButton::clicked, this, &w_yh_gl::cb_3_clicked);
     connect(cb_4, &QPushButton::clicked, this, &w_yh_gl::cb_4_clicked);
-    connect(cb_5, &QPushButton::clicked, this, [this] { rt::Close(this); });
-}
-
-w_yh_gl::~w_yh_gl() = default;
-
-// An account that does not exist gives an empty form, not a new record.
-void w_yh_gl::onOpen()
-{
-    dw_1->SetTransObject(rt::sqlca);
-    const QString &id = rt::Message.StringParm;
-    dw_1->Retrieve(id.isNull() ? rt::Value() : rt::Value(id));
-}
-
-// 删除
-void w_yh_gl::cb_2_clicked()
-{
-    if (m_steps->remove())
-        rt::Close(this);
 }
 
 // 修改
@@ -107,7 +43,7 @@ void w_yh_gl::cb_3_clicked()
 // 保存: 修改 is always disabled by now, so no duplicate count runs.
 void w_yh_gl::cb_4_clicked()
 {
-    const bool saved = m_steps->save(cb_3->isEnabled(), [this] {
+    const bool saved = steps().save(cb_3->isEnabled(), [this] {
         cb_2->setEnabled(true);
         cb_3->setEnabled(true);
         dw_1->setEnabled(false);

@@ -1,47 +1,26 @@
 #pragma once
 
-#include "runtime/window.h"
-
-#include <memory>
-
-class QGroupBox;
-class QPushButton;
-
-namespace rt {
-class DataWindow;
-}
+#include "maintenance/recordeditor.h"
 
 namespace maintenance {
 
-class MaintenanceSteps;
-
 // The editor of one operator account, opened from the account list with the account as its text
-// parameter: the account maintenance sheet cut down to one record, without 添加. It closes itself after
-// a save or delete that succeeds.
-class w_yh_gl : public rt::Window
+// parameter: the account maintenance sheet cut down to one record, without 添加. The form is read-only
+// until 修改. It closes itself after a save or delete that succeeds.
+class w_yh_gl : public RecordEditor
 {
     Q_OBJECT
 public:
     w_yh_gl();
-    ~w_yh_gl() override;
 
-    // The controls in creation order. Owned by the window.
-    QPushButton *cb_5 = nullptr;   // 退出
-    QPushButton *cb_4 = nullptr;   // 保存
-    QPushButton *cb_3 = nullptr;   // 修改
-    QPushButton *cb_2 = nullptr;   // 删除
-    rt::DataWindow *dw_1 = nullptr;
-    QGroupBox *gb_1 = nullptr;
-
-protected:
-    void onOpen() override;
+    QPushButton *const cb_2;   // 删除
+    QPushButton *const cb_3;   // 修改
+    QPushButton *const cb_4;   // 保存
+    QPushButton *const cb_5;   // 退出
 
 private:
-    void cb_2_clicked();
     void cb_3_clicked();
     void cb_4_clicked();
-
-    std::unique_ptr<MaintenanceSteps> m_steps;
 };
 
 } // namespace maintenance
