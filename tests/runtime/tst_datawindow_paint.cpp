@@ -111,6 +111,30 @@ private slots:
         QCOMPARE(trailers, 2);
     }
 
+    // The stored colour numbers: RGB below 16777216, the rest codes for the system's colours.
+    void colourCodes()
+    {
+        const QPalette pal = QApplication::palette();
+        const QColor none(1, 2, 3);
+        const std::pair<qint64, QColor> cases[] = {
+            {0, QColor(0, 0, 0)},
+            {255, QColor(255, 0, 0)},
+            {8388608, QColor(0, 0, 128)},
+            {15780518, lightBlue},
+            {16777215, white},
+            {33554432, pal.color(QPalette::WindowText)},
+            {67108864, pal.color(QPalette::Button)},
+            {1073741824, pal.color(QPalette::Base)},
+            {134217752, pal.color(QPalette::ToolTipBase)},
+            {536870912, QColor(Qt::transparent)},
+            {999999999, none},
+        };
+        for (const auto &[code, colour] : cases)
+            QCOMPARE(rt::dwColor(code, none), colour);
+        QVERIFY(rt::dwIsTransparent(536870912));
+        QVERIFY(!rt::dwIsTransparent(16777215));
+    }
+
     void stripesAndSelectionFollowTheRowsShown()
     {
         DW_REQUIRE_STORE();
