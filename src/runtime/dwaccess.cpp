@@ -1,5 +1,6 @@
 // What the control shows, told to screen readers (and tests) through Qt's accessibility interfaces:
-// a grid as a table of the rows in view, a freeform record as its labelled fields. The in-place
+// a grid as a table of every row in view (not only those on the page: a reader walks the whole list,
+// as with Qt's item views), a freeform record as its labelled fields. The in-place
 // editor is a QLineEdit or QComboBox, which Qt already exposes as editable text.
 
 #include "runtime/dwaccess.h"
@@ -81,7 +82,7 @@ public:
             return 0;
         const int fields = int(shownColumns(*priv()->model).size());
         if (isGrid())
-            return int(visibleRows()) * fields + editorCount();
+            return int(rows()) * fields + editorCount();
         return (priv()->rowCount() > 0 ? fields : 0) + editorCount();
     }
     QAccessibleInterface *child(int index) const override;
@@ -98,7 +99,7 @@ public:
     QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override;
     int columnCount() const override { return priv()->model ? int(shownColumns(*priv()->model).size()) : 0; }
-    int rowCount() const override { return int(visibleRows()); }
+    int rowCount() const override { return int(rows()); }
     QString columnDescription(int column) const override
     {
         const auto cols = shownColumns(*priv()->model);
@@ -106,7 +107,7 @@ public:
             return {};
         return labelOf(*priv()->model, priv()->model->items[cols[column]]);
     }
-    QString rowDescription(int row) const override { return QString::number(firstRow() + row); }
+    QString rowDescription(int row) const override { return QString::number(row + 1); }
     int selectedCellCount() const override { return selectedRowCount() * columnCount(); }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return int(selectedRows().size()); }
@@ -122,25 +123,19 @@ public:
     QList<int> selectedRows() const override
     {
         QList<int> rows;
-        for (long r = 0; r < visibleRows(); ++r)
-            if (dw()->IsSelected(firstRow() + r))
-                rows.append(int(r));
+        for (long r = dw()->GetSelectedRow(0); r > 0; r = dw()->GetSelectedRow(r))
+            rows.append(int(r - 1));
         return rows;
     }
     bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int row) const override { return dw()->IsSelected(firstRow() + row); }
-    bool selectRow(int row) override { return dw()->SelectRow(firstRow() + row, true) == 1; }
+    bool isRowSelected(int row) const override { return dw()->IsSelected(row + 1L); }
+    bool selectRow(int row) override { return dw()->SelectRow(row + 1L, true) == 1; }
     bool selectColumn(int) override { return false; }
-    bool unselectRow(int row) override { return dw()->SelectRow(firstRow() + row, false) == 1; }
+    bool unselectRow(int row) override { return dw()->SelectRow(row + 1L, false) == 1; }
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
-    long firstRow() const { return std::max(1L, dw()->FirstRowOnPage()); }
-    long visibleRows() const
-    {
-        const long first = dw()->FirstRowOnPage();
-        return first < 1 ? 0 : dw()->LastRowOnPage() - first + 1;
-    }
+    long rows() const { return priv()->model ? dw()->RowCount() : 0; }
     int editorCount() const
     {
         return priv()->editor && priv()->editor->widget()->isVisible() ? 1 : 0;
@@ -157,7 +152,13 @@ class CellInterface : public QAccessibleInterface, public QAccessibleTableCellIn
 public:
     CellInterface(DataWindowAccessible *table, long row, int column) : m_table(table), m_row(row), m_column(column) {}
 
-    bool isValid() const override { return m_table->isValid(); }
+    // A cell kept by a reader after its row was filtered out or the object replaced no longer is one.
+    bool isValid() const override
+    {
+        if (!m_table->isValid() || !m_table->priv()->model || m_column >= m_table->columnCount())
+            return false;
+        return m_row >= 1 && m_row <= std::max(1L, m_table->dw()->RowCount());
+    }
     QObject *object() const override { return nullptr; }
     QAccessibleInterface *parent() const override { return m_table; }
     QAccessibleInterface *child(int) const override { return nullptr; }
@@ -168,7 +169,10 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s;
+        if (!isValid())
+            return s;
         DataWindow *dw = m_table->dw();
+        s.offscreen = dw->ObjectRect(item()->name, m_row).isEmpty();
         s.selected = dw->IsSelected(m_row);
         s.focused = dw->GetRow() == m_row && currentColumnItem() == item();
         s.readOnly = !m_table->priv()->canEdit(columnNumber());
@@ -176,6 +180,8 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
+        if (!isValid())
+            return {};
         switch (t) {
         case QAccessible::Name:
             return m_table->isGrid() ? displayed() : labelOf(*m_table->priv()->model, *item());
@@ -190,6 +196,8 @@ public:
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
+        if (!isValid())
+            return {};
         DataWindow *dw = m_table->dw();
         const QRect r = dw->ObjectRect(item()->name, m_row);
         return r.isEmpty() ? QRect() : QRect(dw->viewport()->mapToGlobal(r.topLeft()), r.size());
@@ -205,7 +213,7 @@ public:
     int columnIndex() const override { return m_column; }
     int rowExtent() const override { return 1; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int rowIndex() const override { return int(m_row - m_table->firstRow()); }
+    int rowIndex() const override { return int(m_row - 1); }
     bool isSelected() const override { return m_table->dw()->IsSelected(m_row); }
     QAccessibleInterface *table() const override { return m_table; }
 
@@ -253,7 +261,7 @@ QAccessibleInterface *DataWindowAccessible::cellAt(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return nullptr;
-    return cell(firstRow() + row, column);
+    return cell(row + 1L, column);
 }
 
 QAccessibleInterface *DataWindowAccessible::cell(long row, int column) const
@@ -294,7 +302,7 @@ int DataWindowAccessible::indexOfChild(const QAccessibleInterface *child) const
         if (!cell)
             return -1;
         if (isGrid())
-            return int(cell->row() - firstRow()) * columnCount() + cell->column();
+            return int(cell->row() - 1) * columnCount() + cell->column();
         return cell->column();
     }
     return -1;

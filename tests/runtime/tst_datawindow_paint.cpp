@@ -192,6 +192,46 @@ private slots:
         QVERIFY(!table->cellAt(0, 1)->state().focused);
     }
 
+    // A reader reaches every row in view, in the order shown, without scrolling to it, as with Qt's
+    // own item views; a cell it kept from rows or an object since replaced is no longer valid.
+    void accessibleTableHoldsEveryRowInView()
+    {
+        DW_REQUIRE_STORE();
+        DwFixture f("test_dw_grid", manyRows(60));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.dw);
+        QVERIFY(iface);
+        QAccessibleTableInterface *table = iface->tableInterface();
+        QVERIFY(table);
+        QVERIFY(f.dw->LastRowOnPage() < 60);
+        QCOMPARE(table->rowCount(), 60);
+        QAccessibleInterface *last = table->cellAt(59, 0);
+        QVERIFY(last);
+        QCOMPARE(last->text(QAccessible::Name), QStringLiteral("r60"));
+        QCOMPARE(last->tableCellInterface()->rowIndex(), 59);
+        QVERIFY(last->state().offscreen);
+        QVERIFY(!table->cellAt(0, 0)->state().offscreen);
+        QCOMPARE(iface->indexOfChild(last), 59 * table->columnCount());
+        QCOMPARE(iface->child(59 * table->columnCount()), last);
+        f.dw->SelectRow(60, true);
+        QCOMPARE(table->selectedRows(), QList<int>{59});
+
+        QCOMPARE(f.dw->SetFilter("金额 > 57 or 名称 = 'r2'"), 1);
+        QCOMPARE(f.dw->Filter(), 1);
+        QCOMPARE(table->rowCount(), 4);
+        QStringList shown;
+        for (int r = 0; r < table->rowCount(); ++r)
+            shown << table->cellAt(r, 0)->text(QAccessible::Name);
+        QCOMPARE(shown, (QStringList{"r2", "r58", "r59", "r60"}));
+        QVERIFY(!last->isValid());
+        QCOMPARE(last->text(QAccessible::Name), QString());
+
+        QAccessibleInterface *remark = table->cellAt(0, 5);
+        QVERIFY(remark && remark->isValid());
+        QVERIFY(f.dw->SetDataObject("test_dw_form"));
+        QVERIFY(!remark->isValid());
+        QCOMPARE(remark->text(QAccessible::Name), QString());
+    }
+
     void freeformReadsBackAsLabelledFieldsAndAnEditableText()
     {
         DW_REQUIRE_STORE();
