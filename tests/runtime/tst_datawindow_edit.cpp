@@ -243,6 +243,14 @@ private slots:
         f.click("备注", 1);   // tab order 0
         QVERIFY(f.dw->GetColumnName() != QStringLiteral("备注"));
         QCOMPARE(f.dw->GetRow(), 1L);
+        // 32766 is the other tab order that takes no typing, and Tab passes over it.
+        QCOMPARE(f.dw->Modify("金额.TabSequence=32766"), QString());
+        f.click("金额", 2);
+        QVERIFY(f.dw->GetColumnName() != QStringLiteral("金额"));
+        f.click("名称", 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(f.dw->GetColumnName(), QStringLiteral("客户"));
+        QCOMPARE(f.dw->SetColumn("金额"), -1);
         f.dw->setEnabled(false);
         QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
         QTest::keyClicks(f.dw, "xyz");
