@@ -4,6 +4,7 @@
 
 #include "runtime/datastore_p.h"
 #include "runtime/dwformat.h"
+#include "runtime/functions.h"
 #include "runtime/transaction.h"
 
 #include <sqlite3.h>
@@ -122,32 +123,6 @@ bool parseDecimal(std::string_view t, std::int64_t &raw)
         return false;
     raw = d->raw();
     return true;
-}
-
-// Bytes a UTF-8 text takes in code page 936: ASCII one byte, other characters two (four beyond the
-// Basic Multilingual Plane), the euro sign one.
-std::size_t cp936Bytes(std::string_view s)
-{
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            n += 1;
-            i += 1;
-        } else if (c < 0xE0) {
-            n += 2;
-            i += 2;
-        } else if (c < 0xF0) {
-            const bool euro = i + 2 < s.size() && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x82
-                              && static_cast<unsigned char>(s[i + 2]) == 0xAC;
-            n += euro ? 1 : 2;
-            i += 3;
-        } else {
-            n += 4;
-            i += 4;
-        }
-    }
-    return n;
 }
 
 QString quoteIdent(const QString &name)
@@ -568,7 +543,8 @@ int DataStore::Update()
         const dsdetail::ColInfo &ci = s.cols[std::size_t(c)];
         if (ci.kind != ColumnKind::Char || ci.width <= 0 || s.isNull(r, c))
             return {};
-        const std::size_t bytes = cp936Bytes(dsdetail::textOf(s.cells(r)[c].s));
+        // Counted as the editor and Len count, so a text the editor took is never refused here.
+        const std::size_t bytes = cp936Length(dsdetail::textOf(s.cells(r)[c].s));
         if (bytes <= std::size_t(ci.width))
             return {};
         return QStringLiteral("the value of %1 takes %2 bytes, more than its %3")

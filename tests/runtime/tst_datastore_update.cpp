@@ -213,6 +213,10 @@ private slots:
         QTest::newRow("25 Chinese") << QString(25, u'汉') << 1;
         QTest::newRow("25 Chinese and one more byte") << QString(25, u'汉') + u'a' << -1;
         QTest::newRow("24 Chinese and two ASCII") << QString(24, u'汉') + QStringLiteral("ab") << 1;
+        // Counted as the editor and Len count them, so what the editor took is saved.
+        QTest::newRow("25 beyond the BMP") << QStringLiteral("𠮷").repeated(25) << 1;
+        QTest::newRow("26 beyond the BMP") << QStringLiteral("𠮷").repeated(26) << -1;
+        QTest::newRow("euro signs are one byte") << QString(50, u'€') << 1;
     }
     void widthCountsCodePageBytes()
     {

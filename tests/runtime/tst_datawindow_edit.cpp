@@ -76,6 +76,7 @@ private slots:
         QTest::newRow("ascii") << "abcdefghijkl" << "abcdefghij" << false;
         QTest::newRow("input method commit") << "测试测试测试" << "测试测试测" << true;
         QTest::newRow("odd byte left over") << "a测试测试测" << "a测试测试" << true;
+        QTest::newRow("beyond the BMP, as the save counts") << "𠮷𠮷𠮷𠮷𠮷𠮷" << "𠮷𠮷𠮷𠮷𠮷" << true;
     }
     void byteLimitCountsChineseAsTwo()
     {
