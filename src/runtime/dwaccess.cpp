@@ -87,6 +87,8 @@ public:
     }
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
+    // The object can change after the interface was made: a grid is a table, anything else a form.
+    QAccessible::Role role() const override { return isGrid() ? QAccessible::Table : QAccessible::Form; }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && priv()->model)

@@ -228,6 +228,8 @@ private slots:
         QAccessibleInterface *remark = table->cellAt(0, 5);
         QVERIFY(remark && remark->isValid());
         QVERIFY(f.dw->SetDataObject("test_dw_form"));
+        QCOMPARE(iface->role(), QAccessible::Form);
+        QCOMPARE(iface->tableInterface(), nullptr);
         QVERIFY(!remark->isValid());
         QCOMPARE(remark->text(QAccessible::Name), QString());
     }
