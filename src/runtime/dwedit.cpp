@@ -1,6 +1,9 @@
 #include "runtime/dwedit.h"
 
+#include "runtime/dataobject.h"
 #include "runtime/datawindow.h"
+#include "runtime/functions.h"
+#include "runtime/units.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -9,6 +12,7 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTime>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -360,21 +364,38 @@ bool DwEditor::showPopup()
         };
     }
     const long found = m_popup->list->Find(
-        QStringLiteral("%1 = '%2'").arg(m_spec.dataColumn,
-                                        QString(m_dddwData).replace(QStringLiteral("~"), QStringLiteral("~~")).replace(QStringLiteral("'"), QStringLiteral("~'"))),
-        1, m_popup->list->RowCount());
+        QStringLiteral("%1 = '%2'").arg(m_spec.dataColumn, TildeEscape(m_dddwData)), 1, m_popup->list->RowCount());
     m_popup->list->SelectRow(0, false);
     if (found > 0) {
         m_popup->list->ScrollToRow(found);
         m_popup->list->SelectRow(found, true);
     }
     const int width = qMax(40, m_widget->width() * m_spec.percentWidth / 100);
-    const int height = qBound(60, int(m_popup->list->RowCount()) * 22 + 30, 300);
+    const int height = popupHeight();
     QPoint at = m_widget->mapToGlobal(QPoint(0, m_widget->height()));
     m_popup->frame->setGeometry(at.x(), at.y(), width, height);
     m_popup->frame->show();
     m_popup->list->setFocus();
     return true;
+}
+
+// The list shows the child's header band and its rows at the child's own band heights, up to the
+// number of lines its edit style asks for (eight when it names none).
+int DwEditor::popupHeight() const
+{
+    const DataWindow &list = *m_popup->list;
+    int header = 0;
+    int row = 22;
+    if (const DataObject *child = list.dataObject()) {
+        if (const DwBand *band = child->band(u"header"))
+            header = yPixels(band->height);
+        if (const DwBand *band = child->band(u"detail"))
+            row = qMax(1, yPixels(band->height));
+    }
+    const int lines = int(qBound(1L, list.RowCount(), long(m_spec.lines > 0 ? m_spec.lines : 8)));
+    const int chrome = 2 * list.frameWidth() + 2 * m_popup->frame->frameWidth() + 2;
+    const int scrollBar = list.horizontalScrollBar()->isVisible() ? list.horizontalScrollBar()->sizeHint().height() : 0;
+    return header + lines * row + chrome + scrollBar;
 }
 
 bool DwEditor::popupVisible() const

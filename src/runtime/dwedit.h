@@ -45,6 +45,7 @@ struct DwEditSpec
     QString displayColumn;
     QString dataColumn;
     int percentWidth = 100;
+    int lines = 0;                 // rows the list shows at once; 0 = the default
     QString childObjectName;
 };
 
@@ -108,6 +109,7 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     struct Popup;
+    int popupHeight() const;
     std::unique_ptr<Popup> m_popup;
 };
 

@@ -147,6 +147,7 @@ DwEditSpec editSpec(const rt::DwColumn &c)
     e.displayColumn = c.edit.displayColumn;
     e.dataColumn = c.edit.dataColumn;
     e.percentWidth = c.edit.percentWidth > 0 ? c.edit.percentWidth : 100;
+    e.lines = c.edit.lines;
     e.childObjectName = c.edit.dataObject;
     return e;
 }

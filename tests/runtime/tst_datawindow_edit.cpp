@@ -203,6 +203,12 @@ private slots:
         QCOMPARE(table->tableInterface()->columnCount(), 2);
         QCOMPARE(table->tableInterface()->columnDescription(1), QStringLiteral("客户名称"));
         QCOMPARE(list->window()->width(), f.dw->ObjectRect("客户", 1).width() * 150 / 100);
+        // A short list shows every row whole, at the child's own band heights.
+        for (long r = 1; r <= list->RowCount(); ++r) {
+            const QRect cell = list->ObjectRect("客户名称", r);
+            QVERIFY2(!cell.isEmpty() && cell.top() >= 0 && cell.bottom() < list->viewport()->height(),
+                     qPrintable(QString::number(r)));
+        }
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ObjectRect("客户名称", 2).center());
         QTRY_COMPARE(f.dw->GetItemString(1, "客户"), QStringLiteral("C2"));
         QCOMPARE(f.dw->DisplayedText("客户", 1), QStringLiteral("乙公司"));
