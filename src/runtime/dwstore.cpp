@@ -9,6 +9,7 @@
 #include "runtime/dwprivate.h"
 #include "runtime/messagebox.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -405,12 +406,25 @@ QString DataWindow::Modify(const QString &request)
     }
     if (changed) {
         const bool ro = d->readOnly();
+        // The editor is made again for the new definition; what the operator typed goes into it.
+        const bool typed = d->editor && d->editor->isModified();
+        const QString text = typed ? d->editor->dataText() : QString();
+        const auto *line = typed ? qobject_cast<const QLineEdit *>(d->editor->widget()) : nullptr;
+        const int cursor = line ? line->cursorPosition() : -1;
+        const long row = d->editorRow;
+        const int column = d->editorColumn;
         d->dropEditor();
         d->buildModel();
         if (d->model)
             d->model->readOnly = ro;
         d->updateScrollBars();
         d->placeEditor();
+        if (typed && d->editor && d->editorRow == row && d->editorColumn == column) {
+            d->editor->setDataText(text);
+            d->editor->setModified(true);
+            if (auto *now = qobject_cast<QLineEdit *>(d->editor->widget()); now && cursor >= 0)
+                now->setCursorPosition(cursor);
+        }
         viewport()->update();
     }
     return error;

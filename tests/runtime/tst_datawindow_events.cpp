@@ -293,6 +293,30 @@ private slots:
         QCOMPARE(f.dw->Describe("DataWindow.ReadOnly"), QStringLiteral("yes"));
     }
 
+    // A script changing the object while the operator types (a code table, a label) keeps what is typed.
+    void modifyKeepsTheTypedText()
+    {
+        DW_REQUIRE_STORE();
+        DwFixture f("test_dw_grid", gridRows(3));
+        f.click("名称", 2);
+        QLineEdit *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(edit);
+        edit->selectAll();
+        typeText(edit, "xyz");
+        QCOMPARE(f.dw->Modify("金额_t.text='钱' 类别.Values='丙类~t1/'"), QString());
+        QCOMPARE(f.dw->GetText(), QStringLiteral("xyz"));
+        QCOMPARE(f.dw->GetRow(), 2L);
+        QCOMPARE(f.dw->GetColumnName(), QStringLiteral("名称"));
+        edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(edit);
+        typeText(edit, "!");
+        QCOMPARE(f.dw->AcceptText(), 1);
+        QCOMPARE(f.dw->GetItemString(2, "名称"), QStringLiteral("xyz!"));
+        // Nothing typed: the editor shows the row's value as before.
+        QCOMPARE(f.dw->Modify("金额_t.text='金额'"), QString());
+        QCOMPARE(f.dw->GetText(), QStringLiteral("xyz!"));
+    }
+
     void describeAndModify()
     {
         DW_REQUIRE_STORE();
