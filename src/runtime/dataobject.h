@@ -93,6 +93,13 @@
 namespace rt {
 
 enum class ColumnKind : std::uint8_t { Char, Decimal, Long, Number, Date, DateTime, Time };
+enum class ExprType : std::uint8_t;
+
+// The type the expression language gives a column of this kind.
+ExprType exprTypeOf(ColumnKind kind);
+// A value of a Modify request: quoted with ' or " (the tilde escapes ~t, ~n, ~r and ~<char>), or a bare
+// word as written; false when the closing quote is missing or something follows it.
+bool UnquoteModifyValue(const QString &raw, QString &out);
 
 // A colour: a stored number, or an expression evaluated per row ("if(mod(getrow(),2)=1,…)").
 struct DwColor

@@ -1,6 +1,7 @@
 // Describe and Modify over a data object's definition: the platform's property names, answered as text.
 
 #include "runtime/dataobject.h"
+#include "runtime/dwexpr.h"
 
 #include <QStringList>
 
@@ -78,35 +79,6 @@ QStringList splitRequest(QStringView request, bool *ok)
     if (!cur.isEmpty())
         parts << cur;
     return parts;
-}
-
-// A Modify value: quoted with ' or " (the tilde escapes ~t, ~n, ~r and ~<char>), or a bare word.
-bool unquote(const QString &raw, QString &out)
-{
-    out.clear();
-    if (raw.isEmpty())
-        return true;
-    const QChar q = raw.front();
-    if (q != u'\'' && q != u'"') {
-        out = raw;
-        return true;
-    }
-    if (raw.size() < 2 || raw.back() != q)
-        return false;
-    for (qsizetype i = 1; i + 1 < raw.size(); ++i) {
-        QChar c = raw[i];
-        if (c == u'~' && i + 2 < raw.size()) {
-            c = raw[++i];
-            if (c == u't')
-                c = u'\t';
-            else if (c == u'n')
-                c = u'\n';
-            else if (c == u'r')
-                c = u'\r';
-        }
-        out += c;
-    }
-    return true;
 }
 
 QString objectProperty(const DataObject &obj, const DwObjectDef &d, const DwColumn *col, const QString &p)
@@ -538,7 +510,7 @@ QString DataObject::modify(QStringView request)
         const qsizetype eq = item.indexOf(u'=');
         const qsizetype dot = item.indexOf(u'.');
         QString value;
-        if (eq <= 0 || dot <= 0 || dot > eq || !unquote(item.mid(eq + 1), value))
+        if (eq <= 0 || dot <= 0 || dot > eq || !UnquoteModifyValue(item.mid(eq + 1), value))
             return QStringLiteral("Line 1 Column %1: incorrect syntax.").arg(column);
         const QString name = item.left(dot);
         const QString p = item.mid(dot + 1, eq - dot - 1).toLower();
@@ -587,6 +559,46 @@ QString DataObject::modify(QStringView request)
     }
     *this = std::move(copy);
     return {};
+}
+
+bool UnquoteModifyValue(const QString &raw, QString &out)
+{
+    out.clear();
+    if (raw.isEmpty() || (raw.front() != u'\'' && raw.front() != u'"')) {
+        out = raw;
+        return true;
+    }
+    const QChar quote = raw.front();
+    for (qsizetype i = 1; i < raw.size(); ++i) {
+        QChar c = raw[i];
+        if (c == quote)
+            return i + 1 == raw.size();
+        if (c == u'~' && i + 1 < raw.size()) {
+            c = raw[++i];
+            if (c == u't')
+                c = u'\t';
+            else if (c == u'n')
+                c = u'\n';
+            else if (c == u'r')
+                c = u'\r';
+        }
+        out += c;
+    }
+    return false;
+}
+
+ExprType exprTypeOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Char: return ExprType::Text;
+    case ColumnKind::Decimal: return ExprType::Decimal;
+    case ColumnKind::Long: return ExprType::Long;
+    case ColumnKind::Number: return ExprType::Double;
+    case ColumnKind::Date: return ExprType::Date;
+    case ColumnKind::DateTime: return ExprType::DateTime;
+    case ColumnKind::Time: return ExprType::Time;
+    }
+    return ExprType::Text;
 }
 
 } // namespace rt

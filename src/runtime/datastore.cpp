@@ -56,20 +56,6 @@ private:
     std::size_t m_index = 0;
 };
 
-ExprType exprTypeOf(ColumnKind k)
-{
-    switch (k) {
-    case ColumnKind::Char: return ExprType::Text;
-    case ColumnKind::Decimal: return ExprType::Decimal;
-    case ColumnKind::Long: return ExprType::Long;
-    case ColumnKind::Number: return ExprType::Double;
-    case ColumnKind::Date: return ExprType::Date;
-    case ColumnKind::DateTime: return ExprType::DateTime;
-    case ColumnKind::Time: return ExprType::Time;
-    }
-    return ExprType::Text;
-}
-
 bool sameCell(const DataStore::Impl &d, const Row *a, const Row *b, int c)
 {
     const bool na = d.isNull(a, c), nb = d.isNull(b, c);
@@ -711,34 +697,6 @@ QString defaultText(const Value &v)
     return {};
 }
 
-// A quoted value of a Modify request: "~" makes the next character plain (~t a tab). A value
-// without quotes stands as written; false when the closing quote is missing.
-bool unquoteModifyValue(const QString &raw, QString &out)
-{
-    out.clear();
-    if (raw.isEmpty() || (raw.front() != u'\'' && raw.front() != u'"')) {
-        out = raw;
-        return true;
-    }
-    const QChar quote = raw.front();
-    for (qsizetype i = 1; i < raw.size(); ++i) {
-        QChar c = raw[i];
-        if (c == quote)
-            return i + 1 == raw.size();
-        if (c == u'~' && i + 1 < raw.size()) {
-            c = raw[++i];
-            if (c == u't')
-                c = u'\t';
-            else if (c == u'n')
-                c = u'\n';
-            else if (c == u'r')
-                c = u'\r';
-        }
-        out += c;
-    }
-    return false;
-}
-
 } // namespace
 
 QString DataStore::GetItemString(long row, const QString &column) const
@@ -990,7 +948,7 @@ QString DataStore::Modify(const QString &request)
                                               QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch m = filterKey.match(r); m.hasMatch()) {
         QString v;
-        if (!unquoteModifyValue(r.mid(m.capturedLength()), v))
+        if (!UnquoteModifyValue(r.mid(m.capturedLength()), v))
             return QStringLiteral("Line 1 Column %1: unterminated string.").arg(r.size());
         return SetFilter(v) == 1 ? QString() : QStringLiteral("Line 1 Column 25: invalid filter.");
     }

@@ -103,20 +103,6 @@ QPixmap picture(const QString &file)
     return {};
 }
 
-ExprType exprTypeOf(ColumnKind kind)
-{
-    switch (kind) {
-    case ColumnKind::Char: return ExprType::Text;
-    case ColumnKind::Decimal: return ExprType::Decimal;
-    case ColumnKind::Long: return ExprType::Long;
-    case ColumnKind::Number: return ExprType::Double;
-    case ColumnKind::Date: return ExprType::Date;
-    case ColumnKind::DateTime: return ExprType::DateTime;
-    case ColumnKind::Time: return ExprType::Time;
-    }
-    return ExprType::Text;
-}
-
 DwEditSpec editSpec(const rt::DwColumn &c)
 {
     DwEditSpec e;
