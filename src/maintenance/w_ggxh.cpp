@@ -12,6 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
 
 namespace maintenance {
 
@@ -32,6 +36,24 @@ rt::DataWindow *dataWindow(QWidget *parent, const char *name, const QString &obj
     dw->setVerticalScrollBarPolicy(policy);
     dw->SetDataObject(object);
     return dw;
+}
+
+// The box's title is laid out to end where the data window inside it begins; a font taller than the one
+// the layout was made for would push the title under the data window, so the box grows upwards by the
+// difference, into the free strip above it and no higher than `ceiling`.
+void keepTitleClear(QGroupBox *box, const QWidget *inside, int ceiling)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    const int overlap = box->y() + label.bottom() + 1 - inside->y();
+    const int rise = std::min(overlap, box->y() - ceiling);
+    if (rise > 0)
+        box->setGeometry(box->x(), box->y() - rise, box->width(), box->height() + rise);
 }
 
 } // namespace
@@ -64,6 +86,7 @@ w_ggxh::w_ggxh() : rt::Window(rt::WindowKind::Main)
 
     for (QWidget *w : std::initializer_list<QWidget *>{st_1, ddlb_1, st_2, sle_1, cb_1, cb_2, cb_3, cb_4, cb_5, cb_6, gb_1})
         w->setFont(rt::Font(QStringLiteral("宋体"), 10));
+    keepTitleClear(gb_1, dw_3, cb_3->geometry().bottom() + 1);
 
     // Tab order by number, ties in creation order.
     QWidget *order[] = {ddlb_1, dw_1, sle_1, cb_1, dw_3, dw_2, cb_2, cb_3, cb_4, cb_5, cb_6};

@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 using namespace maintenance_test;
 using rt::Value;
@@ -123,7 +125,10 @@ private slots:
         QVERIFY(control);
         QCOMPARE(control->parentWidget(), b.w);
         QVERIFY(control->isEnabled() || name == u"gb_1");
-        const QRect at = rt::UnitGeometry(control);
+        QRect at = rt::UnitGeometry(control);
+        // The group box may grow upwards to make room for its title (titleClearsItsDataWindow).
+        if (name == u"gb_1" && at.y() < unitBox.y())
+            at.setTop(unitBox.y());
         QVERIFY2(qAbs(at.x() - unitBox.x()) <= 5 && qAbs(at.y() - unitBox.y()) <= 5,
                  qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
         QVERIFY(qAbs(at.width() - unitBox.width()) <= 5);
@@ -142,6 +147,29 @@ private slots:
         }
         if (!qobject_cast<rt::DataWindow *>(control))
             QCOMPARE(control->font().pointSize(), 10);
+    }
+
+    // The title "所选广告业务" is readable: neither the data window inside the box nor the button row above
+    // it covers any of it, whatever the height of the font.
+    void titleClearsItsDataWindow()
+    {
+        Booking b;
+        QGroupBox *box = b.w->gb_1;
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.textAlignment = box->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.lineWidth = 1;
+        const QRect label = box->style()
+                                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box)
+                                .translated(box->pos());
+        QVERIFY(label.height() >= box->fontMetrics().height());
+        // The last row of the label rectangle is padding below the glyphs; it may touch the border.
+        QVERIFY2(label.bottom() <= b.w->dw_3->y(),
+                 qPrintable(QStringLiteral("title ends at %1, dw_3 starts at %2").arg(label.bottom()).arg(b.w->dw_3->y())));
+        QVERIFY(!label.intersects(b.w->cb_3->geometry()));
+        QVERIFY(box->geometry().contains(b.w->dw_3->geometry()));
     }
 
     void opensOnTheWholeList()
