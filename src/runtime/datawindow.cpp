@@ -276,7 +276,10 @@ void DataWindow::Private::placeEditor()
         return;
     const long row = q->m_currentRow;
     const int column = q->m_currentColumn;
-    const bool wanted = row >= 1 && canEdit(column) && (hasFocusWithin() || (editor && editor->isModified()));
+    // The list of a drop-down is a window of its own: while it is open, the focus is in it and the
+    // editor it belongs to stays.
+    const bool wanted = row >= 1 && canEdit(column)
+                        && (hasFocusWithin() || (editor && (editor->isModified() || editor->popupVisible())));
     if (!wanted) {
         if (editor && !editor->isModified())
             dropEditor();
@@ -709,6 +712,10 @@ void DataWindow::mousePressEvent(QMouseEvent *event)
                 column = index + 1;
         }
         d->moveTo(row, column, true);
+        // The click that enters a list-only drop-down opens its list, as a click on its field does.
+        if (d->editor && d->editorRow == row && d->editorColumn == column && d->editor->opensOnClick()
+            && d->editor->widget()->isVisible() && d->editor->widget()->geometry().contains(event->position().toPoint()))
+            d->editor->showPopup();
     } else {
         d->placeEditor();
     }
@@ -743,6 +750,9 @@ bool DataWindow::Private::handleNavigationKey(QKeyEvent *event)
     const long row = q->m_currentRow;
     const long n = rowCount();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (((event->key() == Qt::Key_F4 && !alt) || (event->key() == Qt::Key_Down && alt)) && editor && editor->showPopup())
+        return true;
     switch (event->key()) {
     case Qt::Key_Up:
         if (row > 1)
@@ -799,11 +809,7 @@ bool DataWindow::Private::handleNavigationKey(QKeyEvent *event)
             return true;
         }
         return false;
-    case Qt::Key_F4:
-        return editor && editor->showPopup();
     default:
-        if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))
-            return editor && editor->showPopup();
         return false;
     }
 }

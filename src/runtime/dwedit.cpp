@@ -9,11 +9,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTime>
+#include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -104,6 +106,97 @@ void maskDigits(const QString &mask, int &whole, int &places)
             (point >= 0 && i > point ? places : whole)++;
     }
 }
+
+// The field of a drop-down data window: the text, and at its right edge an arrow that opens the list,
+// as a combo box has. A field whose text may not be typed opens the list wherever it is clicked.
+class DropField : public QLineEdit
+{
+public:
+    DropField(bool listOnly, std::function<void()> open, QWidget *parent)
+        : QLineEdit(parent), m_listOnly(listOnly), m_open(std::move(open))
+    {
+        m_arrow = new Arrow(this);
+        if (listOnly)
+            setCursor(Qt::ArrowCursor);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLineEdit::resizeEvent(event);
+        const int w = qMin(width() / 2, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+        m_arrow->setGeometry(width() - w, 0, w, height());
+        setTextMargins(0, 0, w, 0);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (m_listOnly && event->button() == Qt::LeftButton) {
+            setFocus(Qt::MouseFocusReason);
+            event->accept();
+            m_open();
+            return;
+        }
+        QLineEdit::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        // The second press of a double click on a list-only field must not select its text.
+        if (m_listOnly)
+            return mousePressEvent(event);
+        QLineEdit::mouseDoubleClickEvent(event);
+    }
+
+private:
+    // Opens on the press, as a combo box's arrow does; it never takes the focus from the text.
+    class Arrow : public QToolButton
+    {
+    public:
+        explicit Arrow(DropField *field) : QToolButton(field), m_field(field)
+        {
+            setArrowType(Qt::DownArrow);
+            setFocusPolicy(Qt::NoFocus);
+            setCursor(Qt::ArrowCursor);
+            setAccessibleName(QStringLiteral("打开列表"));
+        }
+    protected:
+        void mousePressEvent(QMouseEvent *event) override
+        {
+            if (event->button() != Qt::LeftButton)
+                return QToolButton::mousePressEvent(event);
+            event->accept();
+            m_field->setFocus(Qt::MouseFocusReason);
+            m_field->m_open();
+        }
+        void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+        void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
+    private:
+        DropField *m_field;
+    };
+
+    bool m_listOnly;
+    std::function<void()> m_open;
+    Arrow *m_arrow = nullptr;
+};
+
+// The list's window. A press on the field the list belongs to closes the list and goes no further, so
+// that the same click does not open it again at once.
+class DropFrame : public QFrame
+{
+public:
+    explicit DropFrame(QWidget *field) : QFrame(nullptr, Qt::Popup), m_field(field) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const bool onField = m_field && m_field->isVisible()
+                             && QRect(m_field->mapToGlobal(QPoint(0, 0)), m_field->size()).contains(event->globalPosition().toPoint());
+        setAttribute(Qt::WA_NoMouseReplay, onField);
+        QFrame::mousePressEvent(event);
+    }
+
+private:
+    QPointer<QWidget> m_field;
+};
 
 } // namespace
 
@@ -218,9 +311,12 @@ DwEditor::DwEditor(const DwEditSpec &spec, QWidget *parent) : m_spec(spec)
         break;
     case DwEditSpec::Style::Dddw:
     case DwEditSpec::Style::Edit:
-        m_line = new QLineEdit(parent);
-        if (spec.style == DwEditSpec::Style::Dddw)
+        if (spec.style == DwEditSpec::Style::Dddw) {
+            m_line = new DropField(!spec.allowEdit, [this] { showPopup(); }, parent);
             m_line->setReadOnly(!spec.allowEdit);
+        } else {
+            m_line = new QLineEdit(parent);
+        }
         if (spec.limit > 0)
             m_line->setValidator(new ByteLimitValidator(spec.limit, m_line));
         if (spec.password) {
@@ -329,7 +425,7 @@ bool DwEditor::showPopup()
         return false;
     if (!m_popup) {
         m_popup = std::make_unique<Popup>();
-        m_popup->frame = new QFrame(nullptr, Qt::Popup);
+        m_popup->frame = new DropFrame(m_widget);
         m_popup->frame->setFrameShape(QFrame::Box);
         auto *layout = new QVBoxLayout(m_popup->frame);
         layout->setContentsMargins(1, 1, 1, 1);
@@ -363,18 +459,32 @@ bool DwEditor::showPopup()
             return 0;
         };
     }
+    // The list is sized once shown: only then does it know whether its rows need a horizontal
+    // scroll bar, and it scrolls to the row of the value once it has its height.
+    m_popup->list->SelectRow(0, false);
+    const int width = qMax(40, m_widget->width() * m_spec.percentWidth / 100);
+    const auto place = [this, width] {
+        const int height = popupHeight();
+        QPoint at = m_widget->mapToGlobal(QPoint(0, m_widget->height()));
+        // Below the field, or above it where the screen ends first.
+        if (const QScreen *screen = m_widget->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (at.y() + height > room.bottom() + 1 && m_widget->mapToGlobal(QPoint(0, 0)).y() - height >= room.top())
+                at.setY(m_widget->mapToGlobal(QPoint(0, 0)).y() - height);
+            at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() + 1 - width)));
+        }
+        m_popup->frame->setGeometry(at.x(), at.y(), width, height);
+    };
+    place();
+    m_popup->frame->show();
+    if (m_popup->frame->height() != popupHeight())
+        place();
     const long found = m_popup->list->Find(
         QStringLiteral("%1 = '%2'").arg(m_spec.dataColumn, TildeEscape(m_dddwData)), 1, m_popup->list->RowCount());
-    m_popup->list->SelectRow(0, false);
     if (found > 0) {
         m_popup->list->ScrollToRow(found);
         m_popup->list->SelectRow(found, true);
     }
-    const int width = qMax(40, m_widget->width() * m_spec.percentWidth / 100);
-    const int height = popupHeight();
-    QPoint at = m_widget->mapToGlobal(QPoint(0, m_widget->height()));
-    m_popup->frame->setGeometry(at.x(), at.y(), width, height);
-    m_popup->frame->show();
     m_popup->list->setFocus();
     return true;
 }

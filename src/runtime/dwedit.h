@@ -91,6 +91,8 @@ public:
     // Opens the list of a drop-down (ddlb, dddw); false for other styles.
     bool showPopup();
     bool popupVisible() const;
+    // A drop-down data window whose text may not be typed: a click on its field opens the list.
+    bool opensOnClick() const { return m_spec.style == DwEditSpec::Style::Dddw && !m_spec.allowEdit; }
 
     // Called when the operator picks an entry of a list, so that the control accepts it at once.
     std::function<void()> picked;
