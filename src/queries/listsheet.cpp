@@ -68,7 +68,8 @@ ListSheet::ListSheet(ListSheetSpec spec) : rt::Window(rt::WindowKind::Main), m_s
         sle_1 = edit;
         st_2 = rt::StaticText(this, "st_2", QStringLiteral("查询内容"), 837, 92, 233, 48);
         st_1 = rt::StaticText(this, "st_1", QStringLiteral("查询项"), 82, 88, 192, 48);
-        ddlb_1 = rt::DropDownListBox(this, "ddlb_1", 288, 72, 480, 496);
+        // 496 is the height with the list open; closed, the box is one line high like the edit beside it.
+        ddlb_1 = rt::DropDownListBox(this, "ddlb_1", 288, 72, 480, 84);
         ddlb_1->addItem(QStringLiteral("账号"));
         ddlb_1->setCurrentText(QStringLiteral("账号"));
         for (QWidget *w : {static_cast<QWidget *>(sle_1), static_cast<QWidget *>(st_2),

@@ -107,8 +107,12 @@ private slots:
         QCOMPARE(sheet->cb_4->text(), u"显示全部"_s);
         QCOMPARE(sheet->cb_3->text(), u"退出"_s);
         QCOMPARE(sheet->ddlb_1 != nullptr, which == 0);
-        if (which == 0)
+        if (which == 0) {
             QCOMPARE(sheet->ddlb_1->currentText(), u"账号"_s);
+            // The closed list is one line high, so the data window below does not cover the item it shows.
+            QVERIFY(sheet->ddlb_1->geometry().bottom() < sheet->dw_1->y());
+            QVERIFY(sheet->ddlb_1->height() <= sheet->sle_1->height() + 4);
+        }
         // The buttons stand left to right and take their clicks above the group box.
         QVERIFY(sheet->cb_1->x() < sheet->cb_2->x() && sheet->cb_2->x() < sheet->cb_4->x()
                 && sheet->cb_4->x() < sheet->cb_3->x());
