@@ -1,4 +1,5 @@
 #include "maintenance/maintenancesheet.h"
+#include "maintenance/sheetframe.h"
 
 #include "runtime/controls.h"
 #include "runtime/datawindow.h"
@@ -88,6 +89,7 @@ MaintenanceSheet::~MaintenanceSheet() = default;
 
 void MaintenanceSheet::onOpen()
 {
+    fixSheetFrame(this);
     dw_1->SetTransObject(rt::sqlca);
     const long ll_count = dw_1->Retrieve();
     // An empty table, or a read that failed: start on a new record.

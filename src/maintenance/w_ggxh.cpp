@@ -2,6 +2,7 @@
 
 #include "maintenance/f_checkcolumns.h"
 #include "maintenance/maintenancesteps.h"
+#include "maintenance/sheetframe.h"
 #include "runtime/controls.h"
 #include "runtime/datawindow.h"
 #include "runtime/events.h"
@@ -105,6 +106,7 @@ w_ggxh::w_ggxh() : rt::Window(rt::WindowKind::Main)
 
 void w_ggxh::onOpen()
 {
+    fixSheetFrame(this);
     dw_1->SetTransObject(rt::sqlca);
     dw_1->Retrieve();
     dw_2->SetTransObject(rt::sqlca);

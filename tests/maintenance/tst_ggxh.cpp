@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -170,6 +171,17 @@ private slots:
                  qPrintable(QStringLiteral("title ends at %1, dw_3 starts at %2").arg(label.bottom()).arg(b.w->dw_3->y())));
         QVERIFY(!label.intersects(b.w->cb_3->geometry()));
         QVERIFY(box->geometry().contains(b.w->dw_3->geometry()));
+    }
+
+    // A fixed sheet with a control menu and no minimise or maximise box.
+    void fixedSheetFrame()
+    {
+        Booking b;
+        QVERIFY(b.w->sheetFrame());
+        const Qt::WindowFlags flags = b.w->sheetFrame()->windowFlags();
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(b.w->sheetFrame()->minimumSize(), b.w->sheetFrame()->maximumSize());
     }
 
     void opensOnTheWholeList()

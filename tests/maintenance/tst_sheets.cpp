@@ -9,6 +9,7 @@
 #include "maintenance/w_yhgl.h"
 
 #include <QGroupBox>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace maintenance_test;
@@ -142,6 +143,12 @@ private slots:
         QVERIFY(w->cb_1->x() < w->cb_2->x() && w->cb_2->x() < w->cb_3->x() && w->cb_3->x() < w->cb_4->x()
                 && w->cb_4->x() < w->cb_5->x());
         QVERIFY(w->geometry().width() >= w->cb_5->geometry().right());
+        // A fixed sheet with a control menu and no minimise or maximise box.
+        QVERIFY(w->sheetFrame());
+        const Qt::WindowFlags flags = w->sheetFrame()->windowFlags();
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(w->sheetFrame()->minimumSize(), w->sheetFrame()->maximumSize());
         // One record at a time: the first row read is the one shown.
         QCOMPARE(w->dw_1->RowCount(), 2L);
         QCOMPARE(w->dw_1->GetRow(), 1L);

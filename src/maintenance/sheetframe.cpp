@@ -1,0 +1,18 @@
+#include "maintenance/sheetframe.h"
+
+#include "runtime/window.h"
+
+#include <QMdiSubWindow>
+
+namespace maintenance {
+
+void fixSheetFrame(rt::Window *sheet)
+{
+    QMdiSubWindow *sub = sheet->sheetFrame();
+    if (!sub)
+        return;
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setFixedSize(sub->size());
+}
+
+} // namespace maintenance
