@@ -447,6 +447,13 @@ bool DwEditor::showPopup()
             choose(row);
             return 0;
         };
+        // The highlight follows the operator's arrow keys, so the row Enter takes is the one seen.
+        m_popup->list->rowfocuschanged = [this](long row) -> long {
+            m_popup->list->SelectRow(0, false);
+            if (row > 0)
+                m_popup->list->SelectRow(row, true);
+            return 0;
+        };
         m_popup->list->keydown = [this, choose](int key, unsigned long) -> long {
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 choose(m_popup->list->GetRow());
@@ -481,10 +488,11 @@ bool DwEditor::showPopup()
         place();
     const long found = m_popup->list->Find(
         QStringLiteral("%1 = '%2'").arg(m_spec.dataColumn, TildeEscape(m_dddwData)), 1, m_popup->list->RowCount());
-    if (found > 0) {
+    // The highlight shows the row Enter takes: the value's, or where the list stands when none is.
+    if (found > 0)
         m_popup->list->ScrollToRow(found);
-        m_popup->list->SelectRow(found, true);
-    }
+    if (m_popup->list->GetRow() > 0)
+        m_popup->list->SelectRow(m_popup->list->GetRow(), true);
     m_popup->list->setFocus();
     return true;
 }
@@ -504,7 +512,13 @@ int DwEditor::popupHeight() const
     }
     const int lines = int(qBound(1L, list.RowCount(), long(m_spec.lines > 0 ? m_spec.lines : 8)));
     const int chrome = 2 * list.frameWidth() + 2 * m_popup->frame->frameWidth() + 2;
-    const int scrollBar = list.horizontalScrollBar()->isVisible() ? list.horizontalScrollBar()->sizeHint().height() : 0;
+    // The list shows or hides its scroll bars only on a later turn of the event loop, so whether the
+    // rows need a horizontal one is read from its range: the width they lack, and the room a vertical
+    // bar still to come will take.
+    const QScrollBar *h = list.horizontalScrollBar();
+    const bool verticalToCome = list.RowCount() > lines && !list.verticalScrollBar()->isVisible();
+    const int lacking = h->maximum() + (verticalToCome ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0);
+    const int scrollBar = lacking > 0 ? h->sizeHint().height() : 0;
     return header + lines * row + chrome + scrollBar;
 }
 

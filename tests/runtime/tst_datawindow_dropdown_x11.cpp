@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 using rt::Value;
@@ -32,8 +33,11 @@ void fillCustomers(rt::DataWindow *dw)
     QCOMPARE(dw->GetChild("客户", child), 1);
     QVERIFY(child);
     child->Reset();
+    // Eight rows: as many as the list shows at once, with the horizontal scroll bar its narrow width needs.
     child->ImportRows({{Value("C1"), Value("甲公司"), Value()}, {Value("C2"), Value("乙公司"), Value()},
-                       {Value("C3"), Value("丙公司"), Value()}});
+                       {Value("C3"), Value("丙公司"), Value()}, {Value("C4"), Value("丁公司"), Value()},
+                       {Value("C5"), Value("戊公司"), Value()}, {Value("C6"), Value("己公司"), Value()},
+                       {Value("C7"), Value("庚公司"), Value()}, {Value("C8"), Value("辛公司"), Value()}});
 }
 
 // test_dw_grid with a customer column that also takes a typed text.
@@ -60,6 +64,19 @@ rt::DataWindow *openList()
     QWidget *popup = QApplication::activePopupWidget();
     auto *list = popup ? popup->findChild<rt::DataWindow *>(QStringLiteral("dddw_list")) : nullptr;
     return list && list->isVisible() ? list : nullptr;
+}
+
+// The list shows its eight rows whole, above the horizontal scroll bar its narrow width needs.
+bool everyRowWhole(rt::DataWindow *list)
+{
+    if (!list->horizontalScrollBar()->isVisible())
+        return false;
+    for (long r = 1; r <= list->RowCount(); ++r) {
+        const QRect cell = list->ObjectRect("客户名称", r);
+        if (cell.isEmpty() || cell.top() < 0 || cell.bottom() >= list->viewport()->height())
+            return false;
+    }
+    return true;
 }
 
 // Sends a key as the window system delivers it: to the active window, which routes it.
@@ -111,6 +128,7 @@ private slots:
         rt::DataWindow *list = openList();
         QVERIFY(list);
         QCOMPARE(f.dw->GetRow(), 1L);
+        QVERIFY(everyRowWhole(list));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ObjectRect("客户名称", 3).center());
         QTRY_COMPARE(f.dw->GetItemString(1, "客户"), QStringLiteral("C3"));
         QCOMPARE(f.dw->DisplayedText("客户", 1), QStringLiteral("丙公司"));
@@ -136,8 +154,11 @@ private slots:
         QCOMPARE(f.dw->GetItemString(1, "客户"), QStringLiteral("C1"));
         QTRY_VERIFY(f.editor());
         systemKey(&f.window, Qt::Key_F4);
-        QVERIFY(openList());
+        list = openList();
+        QVERIFY(list);
         systemKey(&f.window, Qt::Key_Down);
+        QCOMPARE(list->GetSelectedRow(0), 2L);   // the highlight goes with the key
+        QCOMPARE(list->GetSelectedRow(2), 0L);
         systemKey(&f.window, Qt::Key_Return);
         QTRY_COMPARE(f.dw->GetItemString(1, "客户"), QStringLiteral("C2"));
         QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -218,6 +239,7 @@ private slots:
         QCOMPARE(f.dw->GetRow(), 2L);
         rt::DataWindow *list = openList();
         QVERIFY(list);
+        QVERIFY(everyRowWhole(list));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ObjectRect("客户名称", 3).center());
         QTRY_COMPARE(f.dw->GetItemString(2, "客户"), QStringLiteral("C3"));
         // Other columns open nothing.
