@@ -13,6 +13,7 @@
 
 #include <QJsonObject>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -114,6 +115,16 @@ public:
     virtual QPointF backgroundPosition() const = 0;
     // The shares written on the slices of a pie, in category order ("25.00%"); empty for other graphs.
     virtual QStringList sliceLabels() const = 0;
+    // The legend as drawn: each entry's text as shown (elided where it does not fit) and the box it
+    // takes, markers included.
+    struct LegendEntry
+    {
+        QString text;
+        QRectF rect;
+    };
+    virtual std::vector<LegendEntry> legendEntries() const = 0;
+    virtual QRectF plotArea() const = 0;
+    virtual int titlePixelSize() const = 0;
 };
 
 // The Qt Charts canvas.

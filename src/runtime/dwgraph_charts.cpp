@@ -14,12 +14,16 @@
 #include <QPieSlice>
 #include <QValueAxis>
 
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
 #include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace rt {
 
@@ -56,7 +60,16 @@ class ChartView final : public QChartView
 public:
     using QChartView::QChartView;
 
+    std::function<void()> resized;
+
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QChartView::resizeEvent(event);
+        if (resized)
+            resized();
+    }
+
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::MouseMove) {
@@ -73,6 +86,8 @@ public:
     explicit ChartCanvas(QWidget *parent)
         : m_view(new ChartView(parent))
     {
+        // Text sizes follow the graph's size, which is only known once the control is laid out.
+        static_cast<ChartView *>(m_view.data())->resized = [this] { applySizes(); };
         newChart();
         m_view->setRenderHint(QPainter::Antialiasing);
         m_view->setBackgroundBrush(Qt::white);
@@ -96,11 +111,11 @@ public:
         m_data = data;
         m_shapesValid = false;
 
-        const int h = std::max(1, m_view->height());
         m_chart->setTitle(settings.title);
-        m_chart->setTitleFont(graphFont(h / 22, true));
-        m_chart->legend()->setFont(graphFont(h / 36, false));
-        m_chart->legend()->setVisible(settings.legend != GraphSettings::Legend::None);
+        // Qt Charts puts a legend below the graph on one line and elides every entry to fit: with a
+        // dozen customers nothing is readable. Below the graph the legend is drawn here, in rows.
+        m_ownLegend = settings.legend == GraphSettings::Legend::Bottom && settings.type != GraphSettings::Type::Pie;
+        m_chart->legend()->setVisible(settings.legend != GraphSettings::Legend::None && !m_ownLegend);
         switch (settings.legend) {
         case GraphSettings::Legend::Left: m_chart->legend()->setAlignment(Qt::AlignLeft); break;
         case GraphSettings::Legend::Right: m_chart->legend()->setAlignment(Qt::AlignRight); break;
@@ -112,6 +127,7 @@ public:
             drawPie(data);
         else
             drawAxes(settings, data);
+        applySizes();
         layOut();
     }
 
@@ -164,7 +180,142 @@ public:
         return labels;
     }
 
+    std::vector<LegendEntry> legendEntries() const override
+    {
+        layOut();
+        std::vector<LegendEntry> entries;
+        if (m_ownLegend) {
+            for (const OwnEntry &e : m_legend) {
+                QRectF r = e.label->mapRectToScene(e.label->boundingRect());
+                if (e.box)
+                    r = r.united(e.box->mapRectToScene(e.box->rect()));
+                entries.push_back({e.label->text(), QRectF(toView(r.topLeft()), toView(r.bottomRight()))});
+            }
+        } else if (m_chart->legend()->isVisible()) {
+            for (const QLegendMarker *marker : m_chart->legend()->markers())
+                if (marker->isVisible())
+                    entries.push_back({marker->label(), QRectF()});
+        }
+        return entries;
+    }
+
+    QRectF plotArea() const override
+    {
+        layOut();
+        const QRectF plot = m_chart->plotArea();
+        return QRectF(toView(plot.topLeft()), toView(plot.bottomRight()));
+    }
+
+    int titlePixelSize() const override { return m_chart->titleFont().pixelSize(); }
+
 private:
+    // An entry of the legend drawn below the graph; the items are owned by m_chart.
+    struct OwnEntry
+    {
+        QString text;
+        QGraphicsRectItem *box = nullptr;   // None for the series caption.
+        QGraphicsSimpleTextItem *label = nullptr;
+    };
+
+    void addLegendEntry(const QString &text, const QColor *colour)
+    {
+        OwnEntry e;
+        e.text = text;
+        if (colour) {
+            e.box = new QGraphicsRectItem(m_chart);
+            e.box->setBrush(*colour);
+            e.box->setPen(QPen(colour->darker(130), 1));
+        }
+        e.label = new QGraphicsSimpleTextItem(text, m_chart);
+        e.label->setBrush(Qt::black);
+        m_legend.push_back(e);
+    }
+
+    // Fonts from the graph's height, and the legend's rows from its width.
+    void applySizes()
+    {
+        if (!m_chart)
+            return;
+        const int h = std::max(1, m_view->height());
+        m_chart->setTitleFont(graphFont(h / 22, true));
+        const QFont small = graphFont(h / 36, false);
+        const QFont axisTitle = graphFont(h / 32, false);
+        m_chart->legend()->setFont(small);
+        for (QAbstractAxis *axis : m_chart->axes()) {
+            axis->setLabelsFont(small);
+            axis->setTitleFont(axisTitle);
+        }
+        if (m_pie)
+            for (QPieSlice *slice : m_pie->slices())
+                slice->setLabelFont(small);
+        placeLegend(small);
+    }
+
+    void placeLegend(const QFont &font)
+    {
+        if (!m_ownLegend || m_legend.empty()) {
+            m_chart->setMargins(m_baseMargins);
+            return;
+        }
+        const QFontMetricsF fm(font);
+        const double lineHeight = std::ceil(fm.height() * 1.3);
+        const double box = std::round(fm.height() * 0.7);
+        const double boxGap = std::round(box / 2);
+        const double entryGap = std::round(fm.height());
+        const double width = std::max(1, m_view->viewport()->width());
+        const double available = std::max(1.0, width - m_baseMargins.left() - m_baseMargins.right());
+
+        // Entries flow left to right and wrap; each row is centred under the graph.
+        struct Placed
+        {
+            OwnEntry *entry;
+            QString text;
+            double width;
+        };
+        std::vector<std::vector<Placed>> rows(1);
+        double rowWidth = 0;
+        for (OwnEntry &e : m_legend) {
+            const double lead = e.box ? box + boxGap : 0;
+            // Only a name wider than the whole graph is cut.
+            const QString text = fm.elidedText(e.text, Qt::ElideRight, available - lead);
+            const double w = lead + fm.horizontalAdvance(text);
+            if (!rows.back().empty() && rowWidth + entryGap + w > available) {
+                rows.emplace_back();
+                rowWidth = 0;
+            }
+            rowWidth += (rows.back().empty() ? 0 : entryGap) + w;
+            rows.back().push_back({&e, text, w});
+        }
+
+        const double legendHeight = lineHeight * double(rows.size());
+        const double height = std::max(1, m_view->viewport()->height());
+        QMargins margins = m_baseMargins;
+        margins.setBottom(m_baseMargins.bottom() / 2 + int(std::ceil(legendHeight)) + 4);
+        m_chart->setMargins(margins);
+
+        double y = height - m_baseMargins.bottom() / 2.0 - legendHeight;
+        for (const std::vector<Placed> &row : rows) {
+            double total = 0;
+            for (const Placed &p : row)
+                total += p.width;
+            total += entryGap * double(row.size() - 1);
+            double x = std::round(m_baseMargins.left() + (available - total) / 2);
+            for (const Placed &p : row) {
+                OwnEntry &e = *p.entry;
+                double tx = x;
+                if (e.box) {
+                    e.box->setRect(x, std::round(y + (lineHeight - box) / 2), box, box);
+                    tx += box + boxGap;
+                }
+                e.label->setFont(font);
+                e.label->setText(p.text);
+                e.label->setPos(tx, std::round(y + (lineHeight - fm.height()) / 2));
+                x += p.width + entryGap;
+            }
+            y += lineHeight;
+        }
+    }
+
     // Every drawing starts on a chart of its own: Qt Charts leaves the items of removed axes in the
     // scene until the event loop deletes them, and they would show through.
     void newChart()
@@ -178,18 +329,17 @@ private:
         m_chart->setDropShadowEnabled(false);
         m_view->setChart(m_chart);
         delete old;   // The view let go of it.
+        m_legend.clear();
+        m_baseMargins = m_chart->margins();
     }
 
     void drawAxes(const GraphSettings &settings, const GraphData &data)
     {
-        const int h = std::max(1, m_view->height());
         auto *categoryAxis = new QBarCategoryAxis;
         for (int n = 1; n <= data.categoryCount(); ++n)
             categoryAxis->append(data.categoryName(n));
         categoryAxis->setTitleText(settings.categoryLabel);
         categoryAxis->setGridLineVisible(false);
-        categoryAxis->setLabelsFont(graphFont(h / 36, false));
-        categoryAxis->setTitleFont(graphFont(h / 32, false));
 
         auto *valueAxis = new QValueAxis;
         double lo = 0;
@@ -208,8 +358,6 @@ private:
         valueAxis->setGridLineVisible(false);
         valueAxis->setMinorGridLineVisible(false);
         valueAxis->setTitleText(settings.valuesLabel);
-        valueAxis->setLabelsFont(graphFont(h / 36, false));
-        valueAxis->setTitleFont(graphFont(h / 32, false));
 
         m_chart->addAxis(categoryAxis, Qt::AlignBottom);
         m_chart->addAxis(valueAxis, Qt::AlignLeft);
@@ -227,6 +375,8 @@ private:
             attach(caption);
             for (QLegendMarker *marker : m_chart->legend()->markers(caption))
                 marker->setPen(QPen(Qt::transparent));
+            if (m_ownLegend)
+                addLegendEntry(caption->name(), nullptr);
         }
 
         if (settings.type == GraphSettings::Type::Column) {
@@ -238,6 +388,11 @@ private:
                 m_bars->append(set);
             }
             attach(m_bars);
+            if (m_ownLegend)
+                for (QBarSet *set : m_bars->barSets()) {
+                    const QColor colour = set->color();
+                    addLegendEntry(set->label(), &colour);
+                }
         } else {
             for (int s = 1; s <= data.seriesCount(); ++s) {
                 auto *line = new QLineSeries;
@@ -248,6 +403,10 @@ private:
                         line->append(n - 1, data.value(s, n).toDouble());
                 attach(line);
                 m_lines.push_back(line);
+                if (m_ownLegend) {
+                    const QColor colour = line->color();
+                    addLegendEntry(line->name(), &colour);
+                }
             }
         }
 
@@ -269,11 +428,9 @@ private:
         Decimal total;
         for (int n = 1; n <= data.categoryCount(); ++n)
             total += data.value(1, n);
-        const QFont labelFont = graphFont(std::max(1, m_view->height()) / 36, false);
         for (int n = 1; n <= data.categoryCount(); ++n) {
             auto *slice = new QPieSlice(shareText(data.value(1, n), total), data.value(1, n).toDouble());
             slice->setLabelVisible(true);
-            slice->setLabelFont(labelFont);
             m_pie->append(slice);
         }
         m_chart->addSeries(m_pie);
@@ -436,6 +593,9 @@ private:
     mutable QRectF m_shapesPlot;
     mutable QSize m_shapesView;
     mutable bool m_shapesValid = false;
+    bool m_ownLegend = false;
+    std::vector<OwnEntry> m_legend;
+    QMargins m_baseMargins;
 };
 
 } // namespace

@@ -229,6 +229,77 @@ private slots:
         canvas->pointAt(a + QPointF(9, 0), hs, hn);
         QCOMPARE(hn, 0);
     }
+
+    // A customer graph of the sheet's size: every name is shown in full, inside the graph, below the
+    // plot and on no other entry, in series order after the series caption.
+    void legendShowsEveryNameInFull()
+    {
+        const QStringList names{"华信商贸有限公司", "金桥房地产开发公司", "绿源食品有限公司", "东方眼镜店",
+                                "新世纪家电城", "明德教育培训学校", "悦来酒店", "安康大药房", "锦绣服饰",
+                                "顺风汽车销售服务公司", "青禾茶业", "恒通通信器材店", "博雅文化传媒",
+                                "远航物流"};
+        std::vector<GraphData::Row> rows;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            rows.push_back({Value(int(i % 12) + 1), Value(names[i]), money("100")});
+        const GraphData data = GraphData::fromRows(rows, true, QString());
+        GraphSettings s = settings(GraphSettings::Type::Line, true);
+        s.seriesLabel = QStringLiteral("所属用户");
+
+        QWidget host;
+        host.resize(656, 372);
+        auto canvas = rt::MakeChartCanvas(&host);
+        canvas->widget()->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        canvas->draw(s, data);
+        QCoreApplication::processEvents();
+
+        const std::vector<rt::GraphCanvas::LegendEntry> legend = canvas->legendEntries();
+        QStringList expected{QStringLiteral("所属用户：")};
+        for (int i = 1; i <= data.seriesCount(); ++i)
+            expected << data.seriesName(i);
+        QStringList shown;
+        for (const auto &e : legend)
+            shown << e.text;
+        QCOMPARE(shown, expected);
+
+        const QRectF widget(QPointF(0, 0), QSizeF(canvas->widget()->size()));
+        const QRectF plot = canvas->plotArea();
+        QVERIFY(plot.height() > widget.height() / 3);
+        for (std::size_t i = 0; i < legend.size(); ++i) {
+            const QRectF &r = legend[i].rect;
+            QVERIFY2(widget.contains(r), qPrintable(legend[i].text));
+            QVERIFY2(r.top() > plot.bottom(), qPrintable(legend[i].text));
+            for (std::size_t j = 0; j < i; ++j)
+                QVERIFY2(!r.intersects(legend[j].rect), qPrintable(legend[i].text + u'/' + legend[j].text));
+        }
+    }
+
+    // A graph drawn before its control is laid out, as the sheet's empty graph is, takes the title size
+    // of its final size.
+    void titleSizeFollowsTheControl()
+    {
+        const GraphSettings s = settings(GraphSettings::Type::Line, true);
+        QWidget early;
+        auto empty = rt::MakeChartCanvas(&early);
+        empty->widget()->resize(60, 40);
+        empty->draw(s, GraphData());
+        early.resize(656, 372);
+        empty->widget()->setGeometry(early.rect());
+        early.show();
+
+        QWidget late;
+        late.resize(656, 372);
+        auto filled = rt::MakeChartCanvas(&late);
+        filled->widget()->setGeometry(late.rect());
+        late.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&early));
+        QVERIFY(QTest::qWaitForWindowExposed(&late));
+        filled->draw(s, monthsData());
+        QCoreApplication::processEvents();
+        QVERIFY(filled->titlePixelSize() > 9);
+        QCOMPARE(empty->titlePixelSize(), filled->titlePixelSize());
+    }
 };
 
 QTEST_MAIN(TestGraph)
