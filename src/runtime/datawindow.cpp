@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -270,6 +271,22 @@ void DataWindow::Private::dropEditor()
     dropping = false;
 }
 
+// Hiding the focused editor would make Qt hand the focus on through focusNextPrevChild, which the
+// control takes for a Tab and answers by moving to the next cell, deleting the editor in the middle of
+// its own hide: the control takes the focus first, and nothing re-enters while the editor goes.
+void DataWindow::Private::hideEditor()
+{
+    QWidget *w = editor->widget();
+    if (w->isHidden())
+        return;
+    dropping = true;
+    const QWidget *f = QApplication::focusWidget();
+    if (f && (f == w || w->isAncestorOf(f)))
+        q->setFocus(Qt::OtherFocusReason);
+    w->hide();
+    dropping = false;
+}
+
 void DataWindow::Private::placeEditor()
 {
     if (!model || !painter || graph || dropping)
@@ -284,7 +301,7 @@ void DataWindow::Private::placeEditor()
         if (editor && !editor->isModified())
             dropEditor();
         else if (editor)
-            editor->widget()->hide();
+            hideEditor();
         return;
     }
     if (editor && (editorRow != row || editorColumn != column))
@@ -317,7 +334,7 @@ void DataWindow::Private::placeEditor()
         };
     }
     if (!band.band) {
-        editor->widget()->hide();
+        hideEditor();
         return;
     }
     editor->widget()->setGeometry(painter->itemRect(item, band, q->horizontalScrollBar()->value()));
@@ -723,16 +740,19 @@ void DataWindow::mousePressEvent(QMouseEvent *event)
 
 void DataWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || d->inMouseEvent || !d->model)
+    if (event->button() == Qt::LeftButton)
+        d->raiseDoubleClicked(event->position().toPoint());
+}
+
+void DataWindow::Private::raiseDoubleClicked(QPoint pos)
+{
+    if (inMouseEvent || !model || !q->doubleclicked)
         return;
     long row = 0;
-    const DwObject dwo = ObjectAt(event->position().toPoint(), &row);
-    if (doubleclicked) {
-        d->inMouseEvent = true;
-        doubleclicked(dwPxToUnitsX(event->position().toPoint().x() + horizontalScrollBar()->value()),
-                      dwPxToUnitsY(event->position().toPoint().y()), row, dwo);
-        d->inMouseEvent = false;
-    }
+    const DwObject dwo = q->ObjectAt(pos, &row);
+    inMouseEvent = true;
+    q->doubleclicked(dwPxToUnitsX(pos.x() + q->horizontalScrollBar()->value()), dwPxToUnitsY(pos.y()), row, dwo);
+    inMouseEvent = false;
 }
 
 void DataWindow::mouseMoveEvent(QMouseEvent *event)
@@ -902,6 +922,16 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusOut:
             QTimer::singleShot(0, this, [this] { d->placeEditor(); viewport()->update(); });
             return false;
+        case QEvent::MouseButtonDblClick: {
+            // The first click of a double click brings the cell's editor up under the mouse; the second
+            // is still the control's double click.
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() != Qt::LeftButton)
+                return false;
+            const QPointer<QObject> alive(watched);
+            d->raiseDoubleClicked(d->editor->widget()->mapTo(viewport(), me->position().toPoint()));
+            return alive.isNull();   // an editor the handler took down gets no more of the event
+        }
         default:
             return false;
         }

@@ -75,6 +75,8 @@ public:
     void notifyRowFocus();
     void placeEditor();
     void dropEditor();
+    void hideEditor();
+    void raiseDoubleClicked(QPoint viewportPos);
     void updateScrollBars();
     void ensureVisible(long row);
     bool moveTo(long row, int column, bool accept);
