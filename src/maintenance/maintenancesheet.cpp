@@ -21,11 +21,11 @@ constexpr int Margin = 37;
 // dw_1 lives inside the group box, the buttons in one row below it; everything follows the sheet's size.
 struct Layout
 {
-    explicit Layout(const SheetSpec &spec)
+    explicit Layout(const SheetSpec &def)
     {
-        buttonY = spec.height - ButtonHeight - 40;
-        buttonX = (spec.width - (5 * ButtonWidth + 4 * ButtonGap)) / 2;
-        box = QRect(Margin, 16, spec.width - 2 * Margin, buttonY - 40);
+        buttonY = def.height - ButtonHeight - 40;
+        buttonX = (def.width - (5 * ButtonWidth + 4 * ButtonGap)) / 2;
+        box = QRect(Margin, 16, def.width - 2 * Margin, buttonY - 40);
         data = QRect(box.x() + 32, box.y() + 48, box.width() - 64, box.height() - 72);
     }
     int buttonAt(int index) const { return buttonX + index * (ButtonWidth + ButtonGap); }
@@ -38,14 +38,14 @@ struct Layout
 
 } // namespace
 
-MaintenanceSheet::MaintenanceSheet(const SheetSpec &spec) : rt::Window(rt::WindowKind::Main)
+MaintenanceSheet::MaintenanceSheet(const SheetSpec &def) : rt::Window(rt::WindowKind::Main)
 {
-    setWindowTitle(spec.title);
+    setWindowTitle(def.title);
     SetCentered(true);
-    Resize(spec.width, spec.height);
+    Resize(def.width, def.height);
     setFixedSize(size());
 
-    const Layout at(spec);
+    const Layout at(def);
     const auto button = [&](const char *name, const QString &text, int index) {
         return rt::CommandButton(this, name, text, at.buttonAt(index), at.buttonY, ButtonWidth, ButtonHeight);
     };
@@ -62,7 +62,7 @@ MaintenanceSheet::MaintenanceSheet(const SheetSpec &spec) : rt::Window(rt::Windo
     dw_1->setFrameShape(QFrame::NoFrame);
     dw_1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dw_1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_1->SetDataObject(spec.dataObject);
+    dw_1->SetDataObject(def.dataObject);
     dw_1->setEnabled(false);
 
     gb_1 = rt::GroupBox(this, "gb_1", QString(), at.box.x(), at.box.y(), at.box.width(), at.box.height());
@@ -76,7 +76,7 @@ MaintenanceSheet::MaintenanceSheet(const SheetSpec &spec) : rt::Window(rt::Windo
     setTabOrder(cb_3, cb_4);
     setTabOrder(cb_4, cb_5);
 
-    m_steps = std::make_unique<MaintenanceSteps>(*dw_1, spec);
+    m_steps = std::make_unique<MaintenanceSteps>(*dw_1, def);
 
     connect(cb_1, &QPushButton::clicked, this, &MaintenanceSheet::cb_1_clicked);
     connect(cb_2, &QPushButton::clicked, this, &MaintenanceSheet::cb_2_clicked);

@@ -22,11 +22,11 @@ class MaintenanceSheet : public rt::Window
 {
     Q_OBJECT
 public:
-    explicit MaintenanceSheet(const SheetSpec &spec);
+    explicit MaintenanceSheet(const SheetSpec &def);
 
     ~MaintenanceSheet() override;
 
-    const SheetSpec &spec() const { return m_steps->spec(); }
+    const SheetSpec &def() const { return m_steps->def(); }
     MaintenanceSteps &steps() { return *m_steps; }
 
     // The controls in creation order. Owned by the window.

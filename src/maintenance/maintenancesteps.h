@@ -52,9 +52,9 @@ class MaintenanceSteps
 {
 public:
     // `dw` is not owned and must outlive the steps.
-    MaintenanceSteps(rt::DataWindow &dw, SheetSpec spec) : m_dw(dw), m_spec(std::move(spec)) {}
+    MaintenanceSteps(rt::DataWindow &dw, SheetSpec def) : m_dw(dw), m_spec(std::move(def)) {}
 
-    const SheetSpec &spec() const { return m_spec; }
+    const SheetSpec &def() const { return m_spec; }
 
     // --- 保存 -----------------------------------------------------------------------------------
     // AcceptText; its result is not examined.

@@ -19,19 +19,19 @@ constexpr int ButtonGap = 10;
 
 } // namespace
 
-RecordEditor::RecordEditor(const SheetSpec &spec, const QStringList &buttons)
+RecordEditor::RecordEditor(const SheetSpec &def, const QStringList &buttons)
     : rt::Window(rt::WindowKind::Main)
 {
-    setWindowTitle(spec.title);
+    setWindowTitle(def.title);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     SetCentered(true);
-    Resize(spec.width, spec.height);
+    Resize(def.width, def.height);
     setFixedSize(size());
 
     const int count = int(buttons.size());
-    const int buttonY = spec.height - ButtonHeight - 40;
-    const int buttonX = (spec.width - (count * ButtonWidth + (count - 1) * ButtonGap)) / 2;
+    const int buttonY = def.height - ButtonHeight - 40;
+    const int buttonX = (def.width - (count * ButtonWidth + (count - 1) * ButtonGap)) / 2;
     m_buttons.resize(count);
     for (int i = count - 1; i >= 0; --i) {
         const QByteArray name = "cb_" + QByteArray::number(i + 2);
@@ -39,14 +39,14 @@ RecordEditor::RecordEditor(const SheetSpec &spec, const QStringList &buttons)
                                          buttonY, ButtonWidth, ButtonHeight);
     }
 
-    const QRect box(37, 16, spec.width - 74, buttonY - 40);
+    const QRect box(37, 16, def.width - 74, buttonY - 40);
     dw_1 = new rt::DataWindow(this);
     dw_1->setObjectName(QStringLiteral("dw_1"));
     rt::Place(dw_1, box.x() + 32, box.y() + 48, box.width() - 64, box.height() - 72);
     dw_1->setFrameShape(QFrame::NoFrame);
     dw_1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dw_1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dw_1->SetDataObject(spec.dataObject);
+    dw_1->SetDataObject(def.dataObject);
 
     gb_1 = rt::GroupBox(this, "gb_1", QString(), box.x(), box.y(), box.width(), box.height());
     gb_1->setEnabled(false);
@@ -58,7 +58,7 @@ RecordEditor::RecordEditor(const SheetSpec &spec, const QStringList &buttons)
         previous = b;
     }
 
-    m_steps = std::make_unique<MaintenanceSteps>(*dw_1, spec);
+    m_steps = std::make_unique<MaintenanceSteps>(*dw_1, def);
     connect(m_buttons.last(), &QPushButton::clicked, this, [this] { rt::Close(this); });
 }
 

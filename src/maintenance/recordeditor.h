@@ -31,9 +31,9 @@ public:
     QGroupBox *gb_1 = nullptr;
 
 protected:
-    // `spec`: the maintenance sheet's, with the editor's title, size and data object.
+    // `def`: the maintenance sheet's, with the editor's title, size and data object.
     // `buttons`: the texts of cb_2, cb_3 … in that order; they are created last first.
-    RecordEditor(const SheetSpec &spec, const QStringList &buttons);
+    RecordEditor(const SheetSpec &def, const QStringList &buttons);
 
     QPushButton *button(int number) const { return m_buttons.at(number - 2); }
     MaintenanceSteps &steps() const { return *m_steps; }

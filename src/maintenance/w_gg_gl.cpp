@@ -12,12 +12,12 @@ namespace {
 
 SheetSpec editorSpec()
 {
-    SheetSpec spec = ggglSpec();
-    spec.title = QStringLiteral("广告业务管理");
-    spec.dataObject = QStringLiteral("dw_gg_gl");
-    spec.width = 2203;
-    spec.height = 1040;
-    return spec;
+    SheetSpec def = ggglSpec();
+    def.title = QStringLiteral("广告业务管理");
+    def.dataObject = QStringLiteral("dw_gg_gl");
+    def.width = 2203;
+    def.height = 1040;
+    return def;
 }
 
 } // namespace

@@ -11,12 +11,12 @@ namespace {
 
 SheetSpec editorSpec()
 {
-    SheetSpec spec = yhglSpec();
-    spec.title = QStringLiteral("用户信息管理");
-    spec.dataObject = QStringLiteral("dw_yh_gl");
-    spec.width = 1792;
-    spec.height = 696;
-    return spec;
+    SheetSpec def = yhglSpec();
+    def.title = QStringLiteral("用户信息管理");
+    def.dataObject = QStringLiteral("dw_yh_gl");
+    def.width = 1792;
+    def.height = 696;
+    return def;
 }
 
 } // namespace

@@ -46,7 +46,7 @@ void applyFont(QWidget *w)
 
 } // namespace
 
-ListSheet::ListSheet(ListSheetSpec spec) : rt::Window(rt::WindowKind::Main), m_spec(std::move(spec))
+ListSheet::ListSheet(ListSheetSpec def) : rt::Window(rt::WindowKind::Main), m_spec(std::move(def))
 {
     setWindowTitle(m_spec.title);
     SetCentered(true);

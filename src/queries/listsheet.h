@@ -36,10 +36,10 @@ class ListSheet : public rt::Window
 {
     Q_OBJECT
 public:
-    explicit ListSheet(ListSheetSpec spec);
+    explicit ListSheet(ListSheetSpec def);
     ~ListSheet() override;
 
-    const ListSheetSpec &spec() const { return m_spec; }
+    const ListSheetSpec &def() const { return m_spec; }
 
     // The controls in creation order; the search controls only on the account list. Owned by the window.
     QPushButton *cb_4 = nullptr;   // 显示全部

@@ -7,25 +7,25 @@ namespace queries {
 // The editors are windows of their own: the list hands over the key and carries on.
 const ListSheetSpec &yhxxSpec()
 {
-    static const ListSheetSpec spec{QStringLiteral("人员信息管理"), 3031, QStringLiteral("dw_yhxxlb"), true,
+    static const ListSheetSpec def{QStringLiteral("人员信息管理"), 3031, QStringLiteral("dw_yhxxlb"), true,
                                     QStringLiteral("账号"),
                                     [](const QString &key) { rt::OpenWithParm(win::w_yh_gl, key); }};
-    return spec;
+    return def;
 }
 
 const ListSheetSpec &gglbSpec()
 {
-    static const ListSheetSpec spec{QStringLiteral("广告业务查询"), 3456, QStringLiteral("dw_gg_lb"), false,
+    static const ListSheetSpec def{QStringLiteral("广告业务查询"), 3456, QStringLiteral("dw_gg_lb"), false,
                                     QStringLiteral("广告编号"),
                                     [](const QString &key) { rt::OpenWithParm(win::w_gg_gl, key); }};
-    return spec;
+    return def;
 }
 
 const ListSheetSpec &xxlbSpec()
 {
-    static const ListSheetSpec spec{QStringLiteral("消耗情况查询"), 3456, QStringLiteral("dw_xx_lb"), false,
+    static const ListSheetSpec def{QStringLiteral("消耗情况查询"), 3456, QStringLiteral("dw_xx_lb"), false,
                                     QString(), {}};
-    return spec;
+    return def;
 }
 
 } // namespace queries

@@ -367,7 +367,7 @@ void DataStore::Impl::retrieveChildren()
     }
 }
 
-int DataStore::Impl::sortRows(const QString &spec)
+int DataStore::Impl::sortRows(const QString &def)
 {
     struct Key
     {
@@ -375,7 +375,7 @@ int DataStore::Impl::sortRows(const QString &spec)
         bool descending;
     };
     std::vector<Key> keys;
-    for (const QString &part : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &part : def.split(u',', Qt::SkipEmptyParts)) {
         const QStringList words = part.simplified().split(u' ');
         if (words.isEmpty() || words.size() > 2)
             return -1;
@@ -833,9 +833,9 @@ long DataStore::Find(const QString &expression, long start, long end) const
     return 0;
 }
 
-int DataStore::SetSort(const QString &spec)
+int DataStore::SetSort(const QString &def)
 {
-    d->sortSpec = spec;
+    d->sortSpec = def;
     return 1;
 }
 

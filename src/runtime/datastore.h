@@ -109,7 +109,7 @@ public:
     // expression is true; 0 when none, −1 when it cannot be parsed, −5 for bad arguments.
     long Find(const QString &expression, long start, long end) const;
     // "col A, col2 D" (or the object's "sort"); Sort() orders the rows in view by it.
-    int SetSort(const QString &spec);
+    int SetSort(const QString &def);
     int Sort();
 
     // --- computed values and groups (for the control) ----------------------------------------------

@@ -210,7 +210,7 @@ struct DataStore::Impl
     void rebuildBuffers();
     void ensureGroups() const;
     void retrieveChildren();
-    int sortRows(const QString &spec);
+    int sortRows(const QString &def);
 };
 
 } // namespace rt

@@ -314,19 +314,19 @@ void DataWindow::Private::placeEditor()
     }
     if (!editor) {
         const DwModelColumn &c = model->columns[column - 1];
-        DwEditSpec spec = c.edit;
-        if (spec.style == DwEditSpec::Style::Dddw)
-            spec.child = childOf(column);
-        if (spec.style == DwEditSpec::Style::Edit && spec.limit == 0 && c.charWidth > 0)
-            spec.limit = c.charWidth;
-        editor = std::make_unique<DwEditor>(spec, q->viewport());
+        DwEditSpec def = c.edit;
+        if (def.style == DwEditSpec::Style::Dddw)
+            def.child = childOf(column);
+        if (def.style == DwEditSpec::Style::Edit && def.limit == 0 && c.charWidth > 0)
+            def.limit = c.charWidth;
+        editor = std::make_unique<DwEditor>(def, q->viewport());
         editorRow = row;
         editorColumn = column;
         editor->widget()->setFont(item.font);
         editor->widget()->installEventFilter(q);
         if (auto *line = qobject_cast<QLineEdit *>(editor->widget()))
             line->setAlignment(item.align | Qt::AlignVCenter);
-        if (spec.style == DwEditSpec::Style::Dddw)
+        if (def.style == DwEditSpec::Style::Dddw)
             editor->dddwDisplay = [this, column](const QString &data) { return dddwDisplay(column, Value(data)); };
         editor->setDataText(editText(row, column));
         editor->picked = [this] {
@@ -914,7 +914,7 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
             auto *ke = static_cast<QKeyEvent *>(event);
             if (keydown && keydown(ke->key(), ulong(ke->modifiers())) == 1)
                 return true;
-            const bool spin = d->editor->spec().spin && (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down);
+            const bool spin = d->editor->def().spin && (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down);
             if (spin || d->editor->popupVisible())
                 return false;
             return d->handleNavigationKey(ke);

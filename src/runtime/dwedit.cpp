@@ -200,14 +200,14 @@ private:
 
 } // namespace
 
-DwMaskEdit::DwMaskEdit(const DwEditSpec &spec, QWidget *parent) : QLineEdit(parent), m_spec(spec)
+DwMaskEdit::DwMaskEdit(const DwEditSpec &def, QWidget *parent) : QLineEdit(parent), m_spec(def)
 {
-    if (isTimeMask(spec.mask)) {
-        setInputMask(spec.mask.size() == 5 ? QStringLiteral("99:99") : QStringLiteral("99:99:99"));
-    } else if (isNumericMask(spec.mask)) {
+    if (isTimeMask(def.mask)) {
+        setInputMask(def.mask.size() == 5 ? QStringLiteral("99:99") : QStringLiteral("99:99:99"));
+    } else if (isNumericMask(def.mask)) {
         int whole = 0;
         int places = 0;
-        maskDigits(spec.mask, whole, places);
+        maskDigits(def.mask, whole, places);
         QString pattern = QStringLiteral("-?\\d{0,%1}").arg(whole);
         if (places > 0)
             pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(places);
@@ -284,13 +284,13 @@ struct DwEditor::Popup
     ~Popup() { delete frame; }
 };
 
-DwEditor::DwEditor(const DwEditSpec &spec, QWidget *parent) : m_spec(spec)
+DwEditor::DwEditor(const DwEditSpec &def, QWidget *parent) : m_spec(def)
 {
-    switch (spec.style) {
+    switch (def.style) {
     case DwEditSpec::Style::Ddlb: {
         m_combo = new QComboBox(parent);
-        m_combo->setEditable(spec.allowEdit);
-        for (const auto &[display, data] : spec.codeTable)
+        m_combo->setEditable(def.allowEdit);
+        for (const auto &[display, data] : def.codeTable)
             m_combo->addItem(display, data);
         m_combo->setCurrentIndex(-1);
         QObject::connect(m_combo, &QComboBox::activated, m_combo, [this](int) {
@@ -298,7 +298,7 @@ DwEditor::DwEditor(const DwEditSpec &spec, QWidget *parent) : m_spec(spec)
             if (picked)
                 picked();
         });
-        if (spec.allowEdit)
+        if (def.allowEdit)
             QObject::connect(m_combo, &QComboBox::editTextChanged, m_combo, [this](const QString &) {
                 if (!m_loading)
                     m_modified = true;
@@ -307,19 +307,19 @@ DwEditor::DwEditor(const DwEditSpec &spec, QWidget *parent) : m_spec(spec)
         break;
     }
     case DwEditSpec::Style::EditMask:
-        m_line = new DwMaskEdit(spec, parent);
+        m_line = new DwMaskEdit(def, parent);
         break;
     case DwEditSpec::Style::Dddw:
     case DwEditSpec::Style::Edit:
-        if (spec.style == DwEditSpec::Style::Dddw) {
-            m_line = new DropField(!spec.allowEdit, [this] { showPopup(); }, parent);
-            m_line->setReadOnly(!spec.allowEdit);
+        if (def.style == DwEditSpec::Style::Dddw) {
+            m_line = new DropField(!def.allowEdit, [this] { showPopup(); }, parent);
+            m_line->setReadOnly(!def.allowEdit);
         } else {
             m_line = new QLineEdit(parent);
         }
-        if (spec.limit > 0)
-            m_line->setValidator(new ByteLimitValidator(spec.limit, m_line));
-        if (spec.password) {
+        if (def.limit > 0)
+            m_line->setValidator(new ByteLimitValidator(def.limit, m_line));
+        if (def.password) {
             auto *style = new PasswordStyle;
             style->setParent(m_line);
             m_line->setStyle(style);
@@ -338,7 +338,7 @@ DwEditor::DwEditor(const DwEditSpec &spec, QWidget *parent) : m_spec(spec)
         });
         m_widget = m_line;
     }
-    m_widget->setAttribute(Qt::WA_InputMethodEnabled, !spec.password);
+    m_widget->setAttribute(Qt::WA_InputMethodEnabled, !def.password);
 }
 
 DwEditor::~DwEditor()

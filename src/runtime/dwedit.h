@@ -55,7 +55,7 @@ class DwMaskEdit : public QLineEdit
 {
     Q_OBJECT
 public:
-    DwMaskEdit(const DwEditSpec &spec, QWidget *parent);
+    DwMaskEdit(const DwEditSpec &def, QWidget *parent);
     // The text as typed, without the mask's thousands separators.
     QString plainText() const;
     void setPlainText(const QString &text);
@@ -71,13 +71,13 @@ private:
 class DwEditor
 {
 public:
-    DwEditor(const DwEditSpec &spec, QWidget *parent);
+    DwEditor(const DwEditSpec &def, QWidget *parent);
     ~DwEditor();
     DwEditor(const DwEditor &) = delete;
     DwEditor &operator=(const DwEditor &) = delete;
 
     QWidget *widget() const { return m_widget; }
-    const DwEditSpec &spec() const { return m_spec; }
+    const DwEditSpec &def() const { return m_spec; }
 
     // The text the cell starts with, in its data form (ddlb and dddw: the data value).
     void setDataText(const QString &text);

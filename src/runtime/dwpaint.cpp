@@ -203,17 +203,17 @@ const DwItem *DwPainter::itemAt(const DwPaintState &state, const QPoint &pos, Dw
     return nullptr;
 }
 
-QColor DwPainter::colorOf(const DwColorSpec &spec, long row, const QColor &fallback) const
+QColor DwPainter::colorOf(const DwColorSpec &def, long row, const QColor &fallback) const
 {
-    if (!spec.set)
+    if (!def.set)
         return fallback;
-    if (!spec.expression.isEmpty()) {
-        const Value v = m_rows.evaluate(spec.expression, row);
+    if (!def.expression.isEmpty()) {
+        const Value v = m_rows.evaluate(def.expression, row);
         if (v.isNull() || !v.isNumber())
             return fallback;
         return dwColor(v.toLong(), fallback);
     }
-    return dwColor(spec.code, fallback);
+    return dwColor(def.code, fallback);
 }
 
 bool DwPainter::suppressed(const DwItem &item, long row) const

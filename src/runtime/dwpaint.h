@@ -77,7 +77,7 @@ private:
     void paintBand(QPainter &p, const DwPlacedBand &band, const DwPaintState &state) const;
     void paintItem(QPainter &p, const DwItem &item, const DwPlacedBand &band, const DwPaintState &state,
                    bool selected) const;
-    QColor colorOf(const DwColorSpec &spec, long row, const QColor &fallback) const;
+    QColor colorOf(const DwColorSpec &def, long row, const QColor &fallback) const;
     bool suppressed(const DwItem &item, long row) const;
 
     const DwModel &m_model;
