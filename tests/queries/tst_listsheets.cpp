@@ -65,16 +65,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     }
 
-    void cleanup()
-    {
-        for (rt::Window *sheet : m_frame->sheets())
-            rt::Close(sheet);
-        if (win::w_yh_gl)
-            rt::Close(win::w_yh_gl.get());
-        if (win::w_gg_gl)
-            rt::Close(win::w_gg_gl.get());
-        QCoreApplication::processEvents();
-    }
+    void cleanup() { testsupport::closeSheets(*m_frame); }
 
     void cleanupTestCase() { m_frame.reset(); }
 

@@ -9,6 +9,7 @@
 #include "queries/w_xx_lb.h"
 #include "queries/w_yhxx.h"
 #include "runtime/window_frame.h"
+#include "support/windows.h"
 
 #include <QScrollBar>
 
@@ -75,16 +76,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     }
 
-    void cleanup()
-    {
-        for (rt::Window *sheet : m_frame->sheets())
-            rt::Close(sheet);
-        if (win::w_yh_gl)
-            rt::Close(win::w_yh_gl.get());
-        if (win::w_gg_gl)
-            rt::Close(win::w_gg_gl.get());
-        QCoreApplication::processEvents();
-    }
+    void cleanup() { testsupport::closeSheets(*m_frame); }
 
     void cleanupTestCase() { m_frame.reset(); }
 

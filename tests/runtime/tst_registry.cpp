@@ -1,13 +1,12 @@
 #include "runtime/registry.h"
 #include "support/registrysandbox.h"
+#include "support/writesfail.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -28,21 +27,6 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
-
-// Writes beyond a few bytes fail while it lives, also for root, whom file modes do not stop.
-struct WritesFail
-{
-    WritesFail()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~WritesFail() { setrlimit(RLIMIT_FSIZE, &saved); }
-    rlimit saved{};
-};
 
 } // namespace
 
@@ -150,7 +134,7 @@ private slots:
         rt::RegistrySet(Key, u"DatabaseFile"_s, u"/old/ZQ.db"_s);
         const QByteArray before = readAll(sandbox.storePath());
         {
-            WritesFail fail;
+            testsupport::WritesFail fail;
             QCOMPARE(rt::RegistrySet(Key, u"DatabaseFile"_s, u"/new/folder/with/a/long/name/ZQ.db"_s), -1);
         }
         QCOMPARE(readAll(sandbox.storePath()), before);

@@ -8,6 +8,7 @@
 #include "support/registrysandbox.h"
 #include "support/testdb.h"
 #include "support/windows.h"
+#include "support/writesfail.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,8 +17,6 @@
 #include <QTimer>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -49,21 +48,6 @@ QStringList valueNamesInStore(const QString &storePath, const QString &key)
     }
     return names;
 }
-
-// Writes beyond a few bytes fail while it lives (also for root, whom file modes do not stop).
-struct WritesFail
-{
-    WritesFail()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~WritesFail() { setrlimit(RLIMIT_FSIZE, &saved); }
-    rlimit saved{};
-};
 
 // Changes the current directory for a start and goes back afterwards.
 struct InFolder
@@ -257,7 +241,7 @@ private slots:
         startup::app app;
         bool opened = false;
         {
-            WritesFail fail;
+            testsupport::WritesFail fail;
             opened = app.open();
         }
         QVERIFY(opened);

@@ -4,6 +4,7 @@
 #include "statsfixture.h"
 
 #include "support/messageboxes.h"
+#include "support/windows.h"
 
 #include "runtime/datastore.h"
 #include "runtime/datawindow.h"
@@ -78,12 +79,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     }
 
-    void cleanup()
-    {
-        for (rt::Window *sheet : m_frame->sheets())
-            rt::Close(sheet);
-        QCoreApplication::processEvents();
-    }
+    void cleanup() { testsupport::closeSheets(*m_frame); }
 
     void cleanupTestCase() { m_frame.reset(); }
 

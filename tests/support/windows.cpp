@@ -23,4 +23,14 @@ void closeAllWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void closeSheets(rt::MdiFrame &frame)
+{
+    for (rt::Window *sheet : frame.sheets())
+        rt::Close(sheet);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *win = qobject_cast<rt::Window *>(w); win && win != &frame && win->IsOpen())
+            rt::Close(win);
+    QCoreApplication::processEvents();
+}
+
 } // namespace testsupport

@@ -3,6 +3,7 @@
 // Window helpers for GUI tests.
 
 #include "runtime/window.h"
+#include "runtime/window_frame.h"
 
 #include <QList>
 
@@ -12,5 +13,7 @@ namespace testsupport {
 QList<rt::Window *> openWindows();
 // Closes every window and deletes what closing left for later, so that the next test starts clean.
 void closeAllWindows();
+// Closes every sheet of `frame` and every other window (the editors a sheet opened), keeping the frame.
+void closeSheets(rt::MdiFrame &frame);
 
 } // namespace testsupport
