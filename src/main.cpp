@@ -1,4 +1,4 @@
-#include "runtime/messagebox.h"
+#include "platform/messagebox.h"
 #include "startup/app.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 // What the data store benchmarks share: the advertisement list's definition and its database.
 
-#include "runtime/dataobject.h"
+#include "datawindow/dataobject.h"
 #include "support/benchdb.h"
 
 #include <memory>

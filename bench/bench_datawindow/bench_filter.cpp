@@ -3,8 +3,8 @@
 // in-memory copy of the table. Both sides select the same rows; they run alternately in every
 // iteration and the counter `ratio` is ours ÷ SQLite.
 
-#include "runtime/datastore.h"
-#include "runtime/transaction.h"
+#include "datawindow/datastore.h"
+#include "platform/transaction.h"
 #include "startup/schema.h"
 
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 
 #include "bench_common.h"
 
-#include "runtime/datastore.h"
-#include "runtime/transaction.h"
+#include "datawindow/datastore.h"
+#include "platform/transaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlQueryModel>

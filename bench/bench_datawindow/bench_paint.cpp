@@ -1,9 +1,9 @@
 // Painting one screen of a grid costs the same whatever the number of rows: a grid of 100,000 rows
 // against the same grid of 1,000, painted offscreen by turns. Counter `ratio` = 100,000 ÷ 1,000.
 
-#include "runtime/dataobject.h"
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
+#include "datawindow/dataobject.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,8 +4,8 @@
 
 #include "bench_common.h"
 
-#include "runtime/datastore.h"
-#include "runtime/transaction.h"
+#include "datawindow/datastore.h"
+#include "platform/transaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

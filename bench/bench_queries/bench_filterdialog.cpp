@@ -8,12 +8,12 @@
 // `us_per_row` stays flat as N grows instead of growing with the number of values listed.
 
 #include "queries/w_filter.h"
-#include "runtime/dataobject.h"
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
-#include "runtime/message.h"
-#include "runtime/transaction.h"
-#include "runtime/window.h"
+#include "datawindow/dataobject.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
+#include "platform/message.h"
+#include "platform/transaction.h"
+#include "platform/window.h"
 #include "support/benchdb.h"
 
 #include <QCoreApplication>

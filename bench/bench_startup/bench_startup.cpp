@@ -6,9 +6,9 @@
 //    interactive limits, the least the stored form may cost.
 // The benchmark starts copies of itself for the processes ("--child-start", "--child-bare").
 
-#include "runtime/messagebox.h"
-#include "runtime/passwordhash.h"
-#include "runtime/transaction.h"
+#include "platform/messagebox.h"
+#include "platform/passwordhash.h"
+#include "platform/transaction.h"
 #include "startup/app.h"
 #include "startup/schema.h"
 #include "startup/w_login.h"

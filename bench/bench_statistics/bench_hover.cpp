@@ -4,10 +4,10 @@
 
 #include "yeardb.h"
 
-#include "runtime/datawindow.h"
-#include "runtime/dwgraph.h"
-#include "runtime/transaction.h"
-#include "runtime/window_frame.h"
+#include "datawindow/datawindow.h"
+#include "datawindow/graph.h"
+#include "platform/transaction.h"
+#include "platform/window_frame.h"
 #include "startup/schema.h"
 #include "statistics/w_khtj.h"
 #include "statistics/w_sztj.h"

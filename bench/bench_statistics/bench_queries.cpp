@@ -4,11 +4,11 @@
 
 #include "yeardb.h"
 
-#include "runtime/dataobject.h"
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
-#include "runtime/dwgraph.h"
-#include "runtime/transaction.h"
+#include "datawindow/dataobject.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
+#include "datawindow/graph.h"
+#include "platform/transaction.h"
 #include "startup/schema.h"
 
 #include <QDate>

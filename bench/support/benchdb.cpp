@@ -1,6 +1,6 @@
 #include "support/benchdb.h"
 
-#include "runtime/transaction.h"
+#include "platform/transaction.h"
 #include "startup/schema.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "datepicker/datecolumn.h"
 
 #include "datepicker/w_calendar.h"
-#include "runtime/functions.h"
-#include "runtime/message.h"
+#include "platform/functions.h"
+#include "platform/message.h"
 
 using namespace Qt::StringLiterals;
 

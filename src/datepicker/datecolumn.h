@@ -10,7 +10,7 @@
 // and writes the picked day (and time) back into the current row, whichever row was clicked. Returns 1
 // after a write (the focus stays in the data window), 0 everywhere else.
 
-#include "runtime/datawindow.h"
+#include "datawindow/datawindow.h"
 
 namespace datepicker {
 

@@ -1,11 +1,11 @@
 #include "datepicker/uo_calendar.h"
 
-#include "runtime/controls.h"
-#include "runtime/events.h"
-#include "runtime/functions.h"
-#include "runtime/messagebox.h"
-#include "runtime/units.h"
-#include "runtime/window.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/functions.h"
+#include "platform/messagebox.h"
+#include "platform/units.h"
+#include "platform/window.h"
 
 #include <QMouseEvent>
 #include <QPalette>

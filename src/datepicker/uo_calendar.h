@@ -6,7 +6,7 @@
 // choice through ue_close.
 
 #include "datepicker/spinfield.h"
-#include "runtime/datawindow.h"
+#include "datawindow/datawindow.h"
 
 #include <QDate>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "datepicker/uo_calendar.h"
 
-#include "runtime/events.h"
-#include "runtime/functions.h"
+#include "platform/events.h"
+#include "platform/functions.h"
 
 using namespace Qt::StringLiterals;
 

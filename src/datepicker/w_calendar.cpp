@@ -1,10 +1,10 @@
 #include "datepicker/w_calendar.h"
 
-#include "runtime/controls.h"
-#include "runtime/events.h"
-#include "runtime/functions.h"
-#include "runtime/message.h"
-#include "runtime/window_frame.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/functions.h"
+#include "platform/message.h"
+#include "platform/window_frame.h"
 
 #include <QKeyEvent>
 #include <QStyle>

@@ -7,7 +7,7 @@
 //   const QString picked = rt::Message.StringParm;   // "" nothing picked; after 取消 the text passed in
 
 #include "datepicker/uo_calendar.h"
-#include "runtime/window.h"
+#include "platform/window.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
 #include "maintenance/f_checkcolumns.h"
 
-#include "runtime/datawindow.h"
-#include "runtime/functions.h"
-#include "runtime/messagebox.h"
+#include "datawindow/datawindow.h"
+#include "platform/functions.h"
+#include "platform/messagebox.h"
 
 bool f_checkcolumns(rt::DataWindow &in_dw)
 {

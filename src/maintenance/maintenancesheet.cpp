@@ -1,10 +1,10 @@
 #include "maintenance/maintenancesheet.h"
 #include "maintenance/sheetframe.h"
 
-#include "runtime/controls.h"
-#include "runtime/datawindow.h"
-#include "runtime/events.h"
-#include "runtime/transaction.h"
+#include "platform/controls.h"
+#include "datawindow/datawindow.h"
+#include "platform/events.h"
+#include "platform/transaction.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "maintenance/maintenancesteps.h"
 #include "maintenance/sheetspec.h"
-#include "runtime/window.h"
+#include "platform/window.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "maintenance/maintenancesteps.h"
 
 #include "maintenance/typedpasswords.h"
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
-#include "runtime/messagebox.h"
-#include "runtime/transaction.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
+#include "platform/messagebox.h"
+#include "platform/transaction.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "maintenance/recordeditor.h"
 
 #include "maintenance/maintenancesteps.h"
-#include "runtime/controls.h"
-#include "runtime/datawindow.h"
-#include "runtime/message.h"
-#include "runtime/transaction.h"
+#include "platform/controls.h"
+#include "datawindow/datawindow.h"
+#include "platform/message.h"
+#include "platform/transaction.h"
 
 #include <QGroupBox>
 #include <QPushButton>

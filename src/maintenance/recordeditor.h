@@ -1,7 +1,7 @@
 #pragma once
 
 #include "maintenance/sheetspec.h"
-#include "runtime/window.h"
+#include "platform/window.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "maintenance/sheetframe.h"
 
-#include "runtime/window.h"
+#include "platform/window.h"
 
 #include <QMdiSubWindow>
 

@@ -1,7 +1,7 @@
 #include "maintenance/typedpasswords.h"
 
-#include "runtime/datastore.h"
-#include "runtime/passwordhash.h"
+#include "datawindow/datastore.h"
+#include "platform/passwordhash.h"
 
 namespace maintenance {
 

@@ -2,7 +2,7 @@
 
 #include "datepicker/datecolumn.h"
 #include "maintenance/maintenancesteps.h"
-#include "runtime/datawindow.h"
+#include "datawindow/datawindow.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 
 #include "datepicker/datecolumn.h"
 #include "maintenance/maintenancesheet.h"
-#include "runtime/datawindow.h"
+#include "datawindow/datawindow.h"
 
 namespace maintenance {
 

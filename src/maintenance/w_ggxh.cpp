@@ -3,11 +3,11 @@
 #include "maintenance/f_checkcolumns.h"
 #include "maintenance/maintenancesteps.h"
 #include "maintenance/sheetframe.h"
-#include "runtime/controls.h"
-#include "runtime/datawindow.h"
-#include "runtime/events.h"
-#include "runtime/functions.h"
-#include "runtime/transaction.h"
+#include "platform/controls.h"
+#include "datawindow/datawindow.h"
+#include "platform/events.h"
+#include "platform/functions.h"
+#include "platform/transaction.h"
 
 #include <QComboBox>
 #include <QGroupBox>

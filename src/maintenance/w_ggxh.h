@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/window.h"
+#include "platform/window.h"
 
 class QComboBox;
 class QGroupBox;

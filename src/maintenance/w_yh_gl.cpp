@@ -1,7 +1,7 @@
 #include "maintenance/w_yh_gl.h"
 
 #include "maintenance/maintenancesteps.h"
-#include "runtime/datawindow.h"
+#include "datawindow/datawindow.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #include "queries/filterexpr.h"
 
-#include "runtime/functions.h"
+#include "platform/functions.h"
 
 #include <array>
 #include <utility>

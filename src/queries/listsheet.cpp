@@ -2,10 +2,10 @@
 
 #include "queries/filterexpr.h"
 #include "queries/w_filter.h"
-#include "runtime/controls.h"
-#include "runtime/datawindow.h"
-#include "runtime/messagebox.h"
-#include "runtime/transaction.h"
+#include "platform/controls.h"
+#include "datawindow/datawindow.h"
+#include "platform/messagebox.h"
+#include "platform/transaction.h"
 
 #include <QComboBox>
 #include <QGroupBox>

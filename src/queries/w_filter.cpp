@@ -1,15 +1,15 @@
 #include "queries/w_filter.h"
 
 #include "queries/filterexpr.h"
-#include "runtime/controls.h"
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
-#include "runtime/events.h"
-#include "runtime/functions.h"
-#include "runtime/message.h"
-#include "runtime/messagebox.h"
-#include "runtime/transaction.h"
-#include "runtime/units.h"
+#include "platform/controls.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
+#include "platform/events.h"
+#include "platform/functions.h"
+#include "platform/message.h"
+#include "platform/messagebox.h"
+#include "platform/transaction.h"
+#include "platform/units.h"
 
 #include <QGroupBox>
 #include <QPushButton>

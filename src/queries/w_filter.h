@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/value.h"
-#include "runtime/window.h"
+#include "platform/value.h"
+#include "platform/window.h"
 
 #include <QPointer>
 #include <QString>

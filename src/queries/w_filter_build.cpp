@@ -3,10 +3,10 @@
 #include "queries/filterexpr.h"
 #include "queries/w_filter.h"
 
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
-#include "runtime/functions.h"
-#include "runtime/messagebox.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
+#include "platform/functions.h"
+#include "platform/messagebox.h"
 
 namespace queries {
 

@@ -3,10 +3,10 @@
 
 #include "queries/w_filter.h"
 
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
-#include "runtime/dwformat.h"
-#include "runtime/functions.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
+#include "platform/format.h"
+#include "platform/functions.h"
 
 #include <QHash>
 #include <QSet>

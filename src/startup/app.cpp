@@ -1,10 +1,10 @@
 #include "startup/app.h"
 
-#include "runtime/events.h"
-#include "runtime/messagebox.h"
-#include "runtime/registry.h"
-#include "runtime/transaction.h"
-#include "runtime/window.h"
+#include "platform/events.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/transaction.h"
+#include "platform/window.h"
 #include "startup/settings.h"
 #include "startup/w_login.h"
 

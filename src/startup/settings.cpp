@@ -1,6 +1,6 @@
 #include "startup/settings.h"
 
-#include "runtime/registry.h"
+#include "platform/registry.h"
 
 namespace startup {
 

@@ -1,9 +1,9 @@
 #include "startup/w_login.h"
 
-#include "runtime/events.h"
-#include "runtime/messagebox.h"
-#include "runtime/passwordhash.h"
-#include "runtime/transaction.h"
+#include "platform/events.h"
+#include "platform/messagebox.h"
+#include "platform/passwordhash.h"
+#include "platform/transaction.h"
 #include "startup/window_picture_mdi.h"
 
 namespace startup {

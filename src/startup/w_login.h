@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/controls.h"
-#include "runtime/window.h"
+#include "platform/controls.h"
+#include "platform/window.h"
 
 namespace startup {
 

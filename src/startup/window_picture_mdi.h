@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/window_frame.h"
+#include "platform/window_frame.h"
 #include "startup/window_picture.h"
 
 namespace startup {

@@ -1,11 +1,11 @@
 #include "statistics/statisticssheet.h"
 
-#include "runtime/controls.h"
-#include "runtime/datawindow.h"
-#include "runtime/dwgraph.h"
-#include "runtime/functions.h"
-#include "runtime/messagebox.h"
-#include "runtime/transaction.h"
+#include "platform/controls.h"
+#include "datawindow/datawindow.h"
+#include "datawindow/graph.h"
+#include "platform/functions.h"
+#include "platform/messagebox.h"
+#include "platform/transaction.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // The statistics sheet: the operator picks a year, presses 统计 and sees that year's graph. The four
 // sheets (w_sztj, w_xhtj, w_lrtj, w_khtj) are this one design; a SheetDesign holds what differs.
 
-#include "runtime/window.h"
+#include "platform/window.h"
 
 #include <QLabel>
 #include <QList>

@@ -4,8 +4,8 @@
 // input on the grid.
 
 #include "datepicker/uo_calendar.h"
-#include "runtime/functions.h"
-#include "runtime/window.h"
+#include "platform/functions.h"
+#include "platform/window.h"
 
 #include <QPoint>
 #include <QTest>

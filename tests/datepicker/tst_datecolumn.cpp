@@ -5,9 +5,9 @@
 
 #include "datepicker/datecolumn.h"
 #include "datepicker/w_calendar.h"
-#include "runtime/dataobject.h"
-#include "runtime/datastore.h"
-#include "runtime/message.h"
+#include "datawindow/dataobject.h"
+#include "datawindow/datastore.h"
+#include "platform/message.h"
 
 #include "support/messageboxes.h"
 #include <QLineEdit>

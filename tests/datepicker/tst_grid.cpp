@@ -3,7 +3,7 @@
 #include "calendarfixture.h"
 
 #include "datepicker/uo_calendar.h"
-#include "runtime/units.h"
+#include "platform/units.h"
 #include "support/messageboxes.h"
 
 #include <QtTest>

@@ -4,7 +4,7 @@
 #include "calendarfixture.h"
 
 #include "datepicker/uo_calendar.h"
-#include "runtime/events.h"
+#include "platform/events.h"
 
 #include "support/messageboxes.h"
 #include <QtTest>

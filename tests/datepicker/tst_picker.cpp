@@ -4,9 +4,9 @@
 #include "calendarfixture.h"
 
 #include "datepicker/w_calendar.h"
-#include "runtime/events.h"
-#include "runtime/message.h"
-#include "runtime/window_frame.h"
+#include "platform/events.h"
+#include "platform/message.h"
+#include "platform/window_frame.h"
 
 #include "support/messageboxes.h"
 #include <QtTest>

@@ -3,8 +3,8 @@
 #include "calendarfixture.h"
 
 #include "datepicker/w_calendar.h"
-#include "runtime/events.h"
-#include "runtime/message.h"
+#include "platform/events.h"
+#include "platform/message.h"
 
 #include <QCursor>
 #include "support/messageboxes.h"

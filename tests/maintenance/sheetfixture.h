@@ -2,11 +2,11 @@
 
 // A fresh database, answered message boxes and a frame to open sheets in, for the maintenance tests.
 
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
-#include "runtime/messagebox.h"
-#include "runtime/window.h"
-#include "runtime/window_frame.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
+#include "platform/messagebox.h"
+#include "platform/window.h"
+#include "platform/window_frame.h"
 #include "support/messageboxes.h"
 #include "support/testdb.h"
 

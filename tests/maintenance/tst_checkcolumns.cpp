@@ -1,9 +1,9 @@
 // The required-column check over data windows of every column type.
 
 #include "maintenance/f_checkcolumns.h"
-#include "runtime/dataobject.h"
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
+#include "datawindow/dataobject.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
 #include "support/messageboxes.h"
 
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 
 #include "maintenance/w_ggxh.h"
 #include "maintenance/w_xhgl.h"
-#include "runtime/controls.h"
+#include "platform/controls.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "sheetfixture.h"
 
 #include "maintenance/w_yhgl.h"
-#include "runtime/passwordhash.h"
+#include "platform/passwordhash.h"
 
 #include <QPushButton>
 

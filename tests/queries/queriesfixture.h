@@ -4,11 +4,11 @@
 // filter dialog opened on that list and driven from the hook that runs once it is open.
 
 #include "queries/w_filter.h"
-#include "runtime/datastore.h"
-#include "runtime/datawindow.h"
-#include "runtime/message.h"
-#include "runtime/transaction.h"
-#include "runtime/window.h"
+#include "datawindow/datastore.h"
+#include "datawindow/datawindow.h"
+#include "platform/message.h"
+#include "platform/transaction.h"
+#include "platform/window.h"
 #include "support/messageboxes.h"
 #include "support/testdb.h"
 

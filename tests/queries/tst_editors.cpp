@@ -6,8 +6,8 @@
 #include "maintenance/w_yh_gl.h"
 #include "queries/w_gg_lb.h"
 #include "queries/w_xx_lb.h"
-#include "runtime/passwordhash.h"
-#include "runtime/window_frame.h"
+#include "platform/passwordhash.h"
+#include "platform/window_frame.h"
 
 #include <QPushButton>
 

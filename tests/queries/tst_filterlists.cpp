@@ -2,7 +2,7 @@
 
 #include "queriesfixture.h"
 
-#include "runtime/dataobject.h"
+#include "datawindow/dataobject.h"
 
 #include <algorithm>
 

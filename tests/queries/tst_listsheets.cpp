@@ -8,8 +8,8 @@
 #include "queries/w_gg_lb.h"
 #include "queries/w_xx_lb.h"
 #include "queries/w_yhxx.h"
-#include "runtime/dataobject.h"
-#include "runtime/window_frame.h"
+#include "datawindow/dataobject.h"
+#include "platform/window_frame.h"
 #include "support/windows.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "queries/w_gg_lb.h"
 #include "queries/w_xx_lb.h"
 #include "queries/w_yhxx.h"
-#include "runtime/window_frame.h"
+#include "platform/window_frame.h"
 #include "support/windows.h"
 
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "runtime/registry.h"
+#include "platform/registry.h"
 #include "startup/settings.h"
 #include "startup/window_picture_mdi.h"
 #include "support/registrysandbox.h"

@@ -1,5 +1,5 @@
-#include "runtime/passwordhash.h"
-#include "runtime/transaction.h"
+#include "platform/passwordhash.h"
+#include "platform/transaction.h"
 #include "startup/w_login.h"
 #include "startup/window_picture_mdi.h"
 #include "support/messageboxes.h"

@@ -1,6 +1,6 @@
-#include "runtime/passwordhash.h"
-#include "runtime/registry.h"
-#include "runtime/transaction.h"
+#include "platform/passwordhash.h"
+#include "platform/registry.h"
+#include "platform/transaction.h"
 #include "startup/settings.h"
 #include "support/registrysandbox.h"
 

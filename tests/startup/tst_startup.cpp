@@ -1,5 +1,5 @@
-#include "runtime/registry.h"
-#include "runtime/transaction.h"
+#include "platform/registry.h"
+#include "platform/transaction.h"
 #include "startup/app.h"
 #include "startup/schema.h"
 #include "startup/settings.h"

@@ -14,7 +14,7 @@
 
 #include "support/testdb.h"
 
-#include "runtime/value.h"
+#include "platform/value.h"
 
 namespace statsfixture {
 

@@ -1,7 +1,7 @@
 // The graph presentation on its own: numbering of categories and series, and the canvas's hit test
 // checked against what it actually paints.
 
-#include "runtime/dwgraph.h"
+#include "datawindow/graph.h"
 
 #include <QImage>
 #include <QTest>

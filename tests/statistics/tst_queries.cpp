@@ -2,9 +2,9 @@
 
 #include "statsfixture.h"
 
-#include "runtime/dataobject.h"
-#include "runtime/datastore.h"
-#include "runtime/transaction.h"
+#include "datawindow/dataobject.h"
+#include "datawindow/datastore.h"
+#include "platform/transaction.h"
 
 #include <QTest>
 

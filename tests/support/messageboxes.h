@@ -8,7 +8,7 @@
 //   QCOMPARE(boxes.texts(), QStringList{u"保存成功"_s});
 //   QCOMPARE(boxes.last().title, u"提示"_s);
 
-#include "runtime/messagebox.h"
+#include "platform/messagebox.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "support/registrysandbox.h"
 
-#include "runtime/registry.h"
+#include "platform/registry.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
 #include "support/testdb.h"
 
-#include "runtime/transaction.h"
+#include "platform/transaction.h"
 #include "startup/schema.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/value.h"
+#include "platform/value.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 // Window helpers for GUI tests.
 
-#include "runtime/window.h"
-#include "runtime/window_frame.h"
+#include "platform/window.h"
+#include "platform/window_frame.h"
 
 #include <QList>
 

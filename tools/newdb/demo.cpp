@@ -1,6 +1,6 @@
 #include "newdb.h"
 
-#include "runtime/transaction.h"
+#include "platform/transaction.h"
 
 #include <QDate>
 #include <QRandomGenerator>

@@ -4,8 +4,8 @@
 
 #include "newdb.h"
 
-#include "runtime/passwordhash.h"
-#include "runtime/transaction.h"
+#include "platform/passwordhash.h"
+#include "platform/transaction.h"
 #include "startup/schema.h"
 #include "startup/settings.h"
 

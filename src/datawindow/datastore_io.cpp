@@ -1,0 +1,737 @@
+// Moving rows between a data store and the database: value conversion, Retrieve and Update.
+
+#include "datawindow/datastore.h"
+
+#include "datawindow/datastore_p.h"
+#include "platform/format.h"
+#include "platform/functions.h"
+#include "platform/transaction.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace rt {
+
+using dsdetail::Arena;
+using dsdetail::Cell;
+using dsdetail::Row;
+
+namespace {
+
+constexpr std::int64_t MsPerDay = 86400000;
+
+int digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-mm-dd" (or with / or .) at the start of `t`; the Julian day, or false.
+bool parseDate(std::string_view t, std::int64_t &jd, std::size_t &used)
+{
+    if (t.size() < 10 || (t[4] != '-' && t[4] != '/' && t[4] != '.') || t[7] != t[4])
+        return false;
+    const int y = digits(t.data(), 4), m = digits(t.data() + 5, 2), d = digits(t.data() + 8, 2);
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return false;
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return false;
+    jd = julianDayFromCivil(y, m, d);
+    used = 10;
+    return true;
+}
+
+// "hh:mm[:ss[.fff]]"; milliseconds since midnight, or false.
+bool parseTime(std::string_view t, std::int64_t &ms)
+{
+    if (t.size() < 5 || t[2] != ':')
+        return false;
+    const int h = digits(t.data(), 2), mi = digits(t.data() + 3, 2);
+    int s = 0, frac = 0;
+    std::size_t pos = 5;
+    if (t.size() >= 8 && t[5] == ':') {
+        s = digits(t.data() + 6, 2);
+        pos = 8;
+        if (t.size() > 8 && t[8] == '.') {
+            int scale = 100;
+            pos = 9;
+            while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
+                frac += (t[pos] - '0') * scale;
+                scale /= 10;
+                ++pos;
+            }
+        }
+    }
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return false;
+    while (pos < t.size() && t[pos] == ' ')
+        ++pos;
+    if (pos != t.size())
+        return false;
+    ms = ((std::int64_t(h) * 60 + mi) * 60 + s) * 1000 + frac;
+    return true;
+}
+
+bool parseDateTime(std::string_view t, ColumnKind kind, std::int64_t &out)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    if (kind == ColumnKind::Time) {
+        std::int64_t jd = 0;
+        std::size_t used = 0;
+        if (parseDate(t, jd, used)) {   // a date-time given to a time column: its time
+            t.remove_prefix(used);
+            if (t.empty()) {
+                out = 0;
+                return true;
+            }
+            t.remove_prefix(1);
+        }
+        return parseTime(t, out);
+    }
+    std::int64_t jd = 0;
+    std::size_t used = 0;
+    if (!parseDate(t, jd, used))
+        return false;
+    std::int64_t ms = 0;
+    if (t.size() > used) {
+        if (t[used] != ' ' && t[used] != 'T')
+            return false;
+        if (!parseTime(t.substr(used + 1), ms))
+            return false;
+    }
+    out = kind == ColumnKind::Date ? jd : jd * MsPerDay + ms;
+    return true;
+}
+
+// Plain decimal text ("-12.5") into raw four-place units.
+bool parseDecimal(std::string_view t, std::int64_t &raw)
+{
+    const QString s = QString::fromUtf8(t.data(), qsizetype(t.size())).trimmed();
+    const auto d = Decimal::parse(s);
+    if (!d)
+        return false;
+    raw = d->raw();
+    return true;
+}
+
+QString quoteIdent(const QString &name)
+{
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+} // namespace
+
+bool DataStore::Impl::toCell(const Value &v, int c, Cell &cell, bool &null, Arena &a) const
+{
+    const dsdetail::ColInfo &ci = cols[std::size_t(c)];
+    null = false;
+    cell.i = 0;
+    if (v.isNull()) {
+        null = true;
+        return true;
+    }
+    const bool isText = v.kind() == Value::Kind::Text;
+    QByteArray utf8;
+    if (isText)
+        utf8 = v.text().toUtf8();
+    const std::string_view t(utf8.constData(), std::size_t(utf8.size()));
+    switch (ci.kind) {
+    case ColumnKind::Char: {
+        QString text;
+        switch (v.kind()) {
+        case Value::Kind::Text: break;
+        case Value::Kind::Long: text = QString::number(v.toLong()); break;
+        case Value::Kind::Decimal: text = v.toDecimal().toGeneralString(); break;
+        case Value::Kind::Double: text = QString::number(v.toDouble(), 'g', 15); break;
+        case Value::Kind::Date: text = v.date().toString(QStringLiteral("yyyy-MM-dd")); break;
+        case Value::Kind::DateTime: text = v.dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
+        case Value::Kind::Time: text = v.time().toString(QStringLiteral("HH:mm:ss")); break;
+        case Value::Kind::Bool: return false;
+        case Value::Kind::Null: break;
+        }
+        if (!isText) {
+            utf8 = text.toUtf8();
+        }
+        cell.s = a.text(utf8.constData(), std::size_t(utf8.size()));
+        return true;
+    }
+    case ColumnKind::Decimal: {
+        if (v.isNumber()) {
+            if (v.kind() == Value::Kind::Double && !std::isfinite(v.toDouble()))
+                return false;
+            cell.i = v.toDecimal().rounded(ci.scale).raw();
+            return true;
+        }
+        if (isText) {
+            if (v.text().trimmed().isEmpty()) {
+                null = true;
+                return true;
+            }
+            std::int64_t raw = 0;
+            if (!parseDecimal(t, raw))
+                return false;
+            cell.i = Decimal::fromRaw(raw).rounded(ci.scale).raw();
+            return true;
+        }
+        return false;
+    }
+    case ColumnKind::Long: {
+        if (v.kind() == Value::Kind::Long) {
+            cell.i = v.toLong();
+            return true;
+        }
+        if (v.kind() == Value::Kind::Decimal) {
+            cell.i = v.toDecimal().rounded(0).raw() / Decimal::One;
+            return true;
+        }
+        if (v.kind() == Value::Kind::Double) {
+            if (!std::isfinite(v.toDouble()) || std::abs(v.toDouble()) > 9.2e18)
+                return false;
+            cell.i = std::llround(v.toDouble());
+            return true;
+        }
+        if (isText) {
+            if (v.text().trimmed().isEmpty()) {
+                null = true;
+                return true;
+            }
+            bool ok = false;
+            const qlonglong n = v.text().trimmed().toLongLong(&ok);
+            if (!ok)
+                return false;
+            cell.i = n;
+            return true;
+        }
+        return false;
+    }
+    case ColumnKind::Number: {
+        if (v.isNumber()) {
+            cell.d = v.toDouble();
+            return true;
+        }
+        if (isText) {
+            if (v.text().trimmed().isEmpty()) {
+                null = true;
+                return true;
+            }
+            bool ok = false;
+            cell.d = v.text().trimmed().toDouble(&ok);
+            return ok;
+        }
+        return false;
+    }
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+    case ColumnKind::Time: {
+        if (isText) {
+            if (v.text().trimmed().isEmpty()) {
+                null = true;
+                return true;
+            }
+            return parseDateTime(t, ci.kind, cell.i);
+        }
+        if (v.kind() == Value::Kind::Date) {
+            if (!v.date().isValid() || ci.kind == ColumnKind::Time)
+                return false;
+            cell.i = ci.kind == ColumnKind::Date ? v.date().toJulianDay() : v.date().toJulianDay() * MsPerDay;
+            return true;
+        }
+        if (v.kind() == Value::Kind::DateTime) {
+            const QDateTime dt = v.dateTime();
+            if (!dt.isValid())
+                return false;
+            const std::int64_t ms = dt.time().msecsSinceStartOfDay();
+            if (ci.kind == ColumnKind::Date)
+                cell.i = dt.date().toJulianDay();
+            else if (ci.kind == ColumnKind::DateTime)
+                cell.i = dt.date().toJulianDay() * MsPerDay + ms;
+            else
+                cell.i = ms;
+            return true;
+        }
+        if (v.kind() == Value::Kind::Time) {
+            if (ci.kind != ColumnKind::Time || !v.time().isValid())
+                return false;
+            cell.i = v.time().msecsSinceStartOfDay();
+            return true;
+        }
+        return false;
+    }
+    }
+    return false;
+}
+
+// --- Retrieve ----------------------------------------------------------------------------------------
+
+long DataStore::RetrieveArgs(const QList<Value> &args)
+{
+    if (!d->object) {
+        d->error = QStringLiteral("Retrieve: no data object");
+        return -1;
+    }
+    if (d->object->external) {
+        d->error = QStringLiteral("Retrieve: the object has no SQL source");
+        return -1;
+    }
+    if (!d->trans || !d->trans->IsConnected()) {
+        d->error = QStringLiteral("Retrieve: not connected");
+        return -1;
+    }
+    if (args.size() < d->object->arguments.size()) {
+        d->error = QStringLiteral("Retrieve: %1 arguments expected").arg(d->object->arguments.size());
+        return -1;
+    }
+    sqlite3 *db = d->trans->handle();
+    Statement stmt(db, d->object->sql);
+    if (!stmt.isValid()) {
+        d->error = QStringLiteral("Retrieve: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        return -1;
+    }
+    sqlite3_stmt *st = stmt.get();
+    if (sqlite3_column_count(st) != d->ncols) {
+        d->error = QStringLiteral("Retrieve: the SELECT gives %1 columns, the object has %2")
+                       .arg(sqlite3_column_count(st))
+                       .arg(d->ncols);
+        return -1;
+    }
+    // Arguments by name (:name) where the SQL names them, else by position.
+    for (qsizetype i = 0; i < d->object->arguments.size(); ++i) {
+        const DwArgument &a = d->object->arguments[i];
+        Value v = args[i];
+        if (v.kind() == Value::Kind::Text && a.kind != ColumnKind::Char) {
+            // A text given for a typed argument is read as that type.
+            const QByteArray u = v.text().toUtf8();
+            std::int64_t n = 0;
+            if ((a.kind == ColumnKind::Date || a.kind == ColumnKind::DateTime)
+                && parseDateTime(std::string_view(u.constData(), std::size_t(u.size())), a.kind, n))
+                v = a.kind == ColumnKind::Date ? Value(QDate::fromJulianDay(n))
+                                               : Value(QDateTime(QDate::fromJulianDay(n / MsPerDay),
+                                                                 QTime::fromMSecsSinceStartOfDay(int(n % MsPerDay))));
+        } else if (v.kind() == Value::Kind::DateTime && a.kind == ColumnKind::Date) {
+            v = Value(v.date());
+        }
+        const QByteArray name = (u':' + a.name).toUtf8();
+        int index = sqlite3_bind_parameter_index(st, name.constData());
+        if (index == 0)
+            index = int(i) + 1;
+        if (index <= sqlite3_bind_parameter_count(st))
+            stmt.bind(index, v);
+    }
+
+    Arena arena;
+    std::vector<Row *> rows;
+    const int n = d->ncols;
+    std::vector<ColumnKind> kinds;
+    for (const auto &c : d->cols)
+        kinds.push_back(c.kind);
+    // Holding the connection's mutex over the whole read makes the values protected for the
+    // sqlite3_value calls and spares every column call a lock of its own.
+    sqlite3_mutex *mutex = sqlite3_db_mutex(db);
+    sqlite3_mutex_enter(mutex);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row *r = d->newRow(arena, DwItemStatus::NotModified);
+        Cell *cells = d->cells(r);
+        std::uint64_t *nulls = d->nulls(r);
+        for (int c = 0; c < n; ++c) {
+            sqlite3_value *v = sqlite3_column_value(st, c);
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_NULL)
+                continue;
+            bool ok = true;
+            Cell &cell = cells[c];
+            auto text = [v] {
+                const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                return std::string_view(p ? p : "", p ? std::size_t(sqlite3_value_bytes(v)) : 0);
+            };
+            switch (kinds[std::size_t(c)]) {
+            case ColumnKind::Char: {
+                const std::string_view t = text();
+                cell.s = arena.text(t.data(), t.size());
+                break;
+            }
+            case ColumnKind::Decimal:
+                if (type == SQLITE_INTEGER)
+                    cell.i = sqlite3_value_int64(v) * Decimal::One;
+                else if (type == SQLITE_FLOAT)
+                    cell.i = std::llround(sqlite3_value_double(v) * double(Decimal::One));
+                else
+                    ok = parseDecimal(text(), cell.i);
+                break;
+            case ColumnKind::Long:
+                if (type == SQLITE_INTEGER) {
+                    cell.i = sqlite3_value_int64(v);
+                } else if (type == SQLITE_FLOAT) {
+                    cell.i = std::llround(sqlite3_value_double(v));
+                } else {
+                    std::int64_t raw = 0;
+                    ok = parseDecimal(text(), raw);
+                    cell.i = raw / Decimal::One;
+                }
+                break;
+            case ColumnKind::Number:
+                cell.d = sqlite3_value_double(v);
+                break;
+            case ColumnKind::Date:
+            case ColumnKind::DateTime:
+            case ColumnKind::Time:
+                ok = type == SQLITE_TEXT && parseDateTime(text(), kinds[std::size_t(c)], cell.i);
+                break;
+            }
+            // A value the column's type cannot hold reads as null, as a mistyped cell would.
+            if (ok)
+                nulls[c >> 6] &= ~(std::uint64_t(1) << (c & 63));
+        }
+        rows.push_back(r);
+    }
+    if (rc != SQLITE_DONE) {
+        d->error = QStringLiteral("Retrieve: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_mutex_leave(mutex);
+        return -1;
+    }
+    sqlite3_mutex_leave(mutex);
+    stmt = Statement();   // no statement stays open after the read
+
+    d->arena = std::move(arena);
+    d->all = std::move(rows);
+    d->deleted.clear();
+    d->applyFilter(d->all);
+    if (!d->sortSpec.isEmpty())
+        d->sortRows(d->sortSpec);
+    d->rebuildBuffers();
+    d->error.clear();
+    d->retrieveChildren();
+    d->changedRows();
+    return long(d->view.size());
+}
+
+// --- Update ------------------------------------------------------------------------------------------
+
+
+namespace {
+
+struct Binder
+{
+    const DataStore::Impl &d;
+    sqlite3_stmt *st;
+    int index = 1;
+
+    bool bind(const Cell &cell, bool null, int c)
+    {
+        int rc;
+        const int i = index++;
+        if (null)
+            return sqlite3_bind_null(st, i) == SQLITE_OK;
+        switch (d.cols[std::size_t(c)].kind) {
+        case ColumnKind::Char: {
+            const std::string_view t = dsdetail::textOf(cell.s);
+            rc = sqlite3_bind_text(st, i, t.data(), int(t.size()), SQLITE_STATIC);
+            break;
+        }
+        case ColumnKind::Decimal:
+            // Whole amounts as integers, others as the nearest double: the form SQLite keeps either way.
+            if (cell.i % Decimal::One == 0)
+                rc = sqlite3_bind_int64(st, i, cell.i / Decimal::One);
+            else
+                rc = sqlite3_bind_double(st, i, double(cell.i) / double(Decimal::One));
+            break;
+        case ColumnKind::Long: rc = sqlite3_bind_int64(st, i, cell.i); break;
+        case ColumnKind::Number: rc = sqlite3_bind_double(st, i, cell.d); break;
+        default: {
+            // The stored text form: yyyy-mm-dd, yyyy-mm-dd hh:mm:ss, hh:mm:ss.
+            char buf[24];
+            char *p = buf;
+            auto two = [&p](int v) {
+                *p++ = char('0' + v / 10 % 10);
+                *p++ = char('0' + v % 10);
+            };
+            const ColumnKind k = d.cols[std::size_t(c)].kind;
+            if (k != ColumnKind::Time) {
+                int y = 0, m = 0, dd = 0;
+                civilFromJulianDay(k == ColumnKind::Date ? cell.i : cell.i / MsPerDay, y, m, dd);
+                two(y / 100);
+                two(y % 100);
+                *p++ = '-';
+                two(m);
+                *p++ = '-';
+                two(dd);
+            }
+            if (k != ColumnKind::Date) {
+                const std::int64_t ms = k == ColumnKind::Time ? cell.i : cell.i % MsPerDay;
+                if (k == ColumnKind::DateTime)
+                    *p++ = ' ';
+                two(int(ms / 3600000));
+                *p++ = ':';
+                two(int(ms / 60000 % 60));
+                *p++ = ':';
+                two(int(ms / 1000 % 60));
+            }
+            rc = sqlite3_bind_text(st, i, buf, int(p - buf), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        return rc == SQLITE_OK;
+    }
+};
+
+// A comparison with a value as read: null-safe, and tolerant of the forms the database may hold a
+// date or an amount in.
+QString whereTerm(ColumnKind kind, const QString &col)
+{
+    switch (kind) {
+    case ColumnKind::Date: return QStringLiteral("date(%1) IS date(?)").arg(col);
+    case ColumnKind::DateTime: return QStringLiteral("datetime(%1) IS datetime(?)").arg(col);
+    case ColumnKind::Time: return QStringLiteral("time(%1) IS time(?)").arg(col);
+    case ColumnKind::Decimal: return QStringLiteral("round(%1, 4) IS round(?, 4)").arg(col);
+    default: return QStringLiteral("%1 IS ?").arg(col);
+    }
+}
+
+} // namespace
+
+int DataStore::Update()
+{
+    Impl &s = *d;
+    auto failWith = [&](const QString &text) {
+        s.error = QStringLiteral("Update: %1").arg(text);
+        if (s.trans)
+            s.trans->setError(s.error);
+        return -1;
+    };
+    if (!s.object)
+        return failWith(QStringLiteral("no data object"));
+
+    // What is pending: deletes first, then inserts and changes in row order.
+    std::vector<Row *> inserts, changes;
+    for (Row *r : s.all) {
+        if (r->status == DwItemStatus::NewModified)
+            inserts.push_back(r);
+        else if (r->status == DwItemStatus::DataModified)
+            changes.push_back(r);
+    }
+    if (s.deleted.empty() && inserts.empty() && changes.empty())
+        return 1;
+    if (s.object->updateTable.isEmpty())
+        return failWith(QStringLiteral("the object %1 is not updatable").arg(s.object->name));
+    if (!s.trans || !s.trans->IsConnected())
+        return failWith(QStringLiteral("not connected"));
+
+    std::vector<int> updCols, keyCols;
+    for (int c = 0; c < s.ncols; ++c) {
+        if (s.cols[std::size_t(c)].updatable)
+            updCols.push_back(c);
+        if (s.cols[std::size_t(c)].key)
+            keyCols.push_back(c);
+    }
+    const bool whereModified = s.object->updateWhere != u"key";
+
+    // A text wider than its column is refused, never cut.
+    auto checkWidth = [&](const Row *r, int c) -> QString {
+        const dsdetail::ColInfo &ci = s.cols[std::size_t(c)];
+        if (ci.kind != ColumnKind::Char || ci.width <= 0 || s.isNull(r, c))
+            return {};
+        // Counted as the editor and Len count, so a text the editor took is never refused here.
+        const std::size_t bytes = cp936Length(dsdetail::textOf(s.cells(r)[c].s));
+        if (bytes <= std::size_t(ci.width))
+            return {};
+        return QStringLiteral("the value of %1 takes %2 bytes, more than its %3")
+            .arg(s.object->columns[c].name)
+            .arg(bytes)
+            .arg(ci.width);
+    };
+    for (const Row *r : inserts)
+        for (int c : updCols)
+            if (const QString e = checkWidth(r, c); !e.isEmpty())
+                return failWith(e);
+    for (const Row *r : changes)
+        for (int c : updCols)
+            if (Impl::bit(s.changed(r), c))
+                if (const QString e = checkWidth(r, c); !e.isEmpty())
+                    return failWith(e);
+
+    sqlite3 *db = s.trans->handle();
+    if (!s.statements || s.statements->db != db) {
+        s.statements = std::make_unique<Impl::StatementCache>();
+        s.statements->db = db;
+    }
+    Impl::StatementCache &cache = *s.statements;
+    const QString table = quoteIdent(s.object->updateTable);
+    auto dbCol = [&](int c) { return quoteIdent(s.object->columns[c].dbColumn()); };
+    auto prepare = [&](Statement &stmt, const QString &sql) {
+        if (!stmt.isValid())
+            stmt = Statement(db, sql);
+        return stmt.isValid();   // every parameter is bound again before each step
+    };
+
+    if (!s.trans->BeginWrite())
+        return failWith(s.trans->SQLErrText);
+    if (sqlite3_exec(db, "SAVEPOINT pennadex_update", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failWith(QString::fromUtf8(sqlite3_errmsg(db)));
+    // One lock of the connection for all the statements, instead of one per call.
+    struct MutexHold
+    {
+        sqlite3_mutex *m;
+        explicit MutexHold(sqlite3 *db) : m(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m); }
+        ~MutexHold() { sqlite3_mutex_leave(m); }
+    } hold(db);
+
+    struct Generated
+    {
+        Row *row;
+        int column;
+        std::int64_t value;
+    };
+    std::vector<Generated> generated;
+    QString failure;
+    auto run = [&](sqlite3_stmt *st, bool exactlyOne, bool atMostOne) {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            failure = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+        const int changed = sqlite3_changes(db);
+        if ((exactlyOne && changed != 1) || (atMostOne && changed > 1)) {
+            failure = changed == 0
+                          ? QStringLiteral("a row of %1 was changed or removed meanwhile").arg(s.object->updateTable)
+                          : QStringLiteral("the key of %1 finds %2 rows").arg(s.object->updateTable).arg(changed);
+            return false;
+        }
+        return true;
+    };
+
+    bool ok = true;
+    // Deletes, found by the key values as read. A row already gone counts as deleted.
+    if (!s.deleted.empty()) {
+        QStringList where;
+        for (int c : keyCols)
+            where << whereTerm(s.cols[std::size_t(c)].kind, dbCol(c));
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND ")));
+        for (Row *r : s.deleted) {
+            if (!(ok = prepare(cache.remove, sql))) {
+                failure = QString::fromUtf8(sqlite3_errmsg(db));
+                break;
+            }
+            Binder b{s, cache.remove.get()};
+            for (int c : keyCols)
+                b.bind(s.originalCells(r)[c], Impl::bit(s.originalNulls(r), c), c);
+            if (!(ok = run(cache.remove.get(), false, true)))
+                break;
+        }
+    }
+    // Inserts of every updatable column; a key left null is numbered by the database and read back.
+    if (ok && !inserts.empty()) {
+        QStringList names, marks;
+        for (int c : updCols) {
+            names << dbCol(c);
+            marks << QStringLiteral("?");
+        }
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
+        int generatedCol = -1;
+        for (int c : keyCols)
+            if (s.cols[std::size_t(c)].kind == ColumnKind::Long)
+                generatedCol = keyCols.size() == 1 ? c : -1;
+        for (Row *r : inserts) {
+            if (!(ok = prepare(cache.insert, sql))) {
+                failure = QString::fromUtf8(sqlite3_errmsg(db));
+                break;
+            }
+            Binder b{s, cache.insert.get()};
+            for (int c : updCols)
+                b.bind(s.cells(r)[c], s.isNull(r, c), c);
+            if (!(ok = run(cache.insert.get(), true, true)))
+                break;
+            if (generatedCol >= 0 && s.isNull(r, generatedCol))
+                generated.push_back({r, generatedCol, sqlite3_last_insert_rowid(db)});
+        }
+    }
+    // Changes: the changed updatable columns, found by the key as read and, unless the object says
+    // otherwise, by the values as read of the columns written, so a row changed meanwhile is not
+    // overwritten.
+    if (ok) {
+        for (Row *r : changes) {
+            std::vector<int> written;
+            for (int c : updCols)
+                if (Impl::bit(s.changed(r), c))
+                    written.push_back(c);
+            if (written.empty())
+                continue;
+            std::vector<int> compared = keyCols;
+            if (whereModified)
+                for (int c : written)
+                    if (!s.cols[std::size_t(c)].key)
+                        compared.push_back(c);
+            std::vector<int> cacheKey = written;
+            cacheKey.push_back(-1);
+            cacheKey.insert(cacheKey.end(), compared.begin(), compared.end());
+            Statement &stmt = cache.updates[cacheKey];
+            QStringList sets, where;
+            if (!stmt.isValid()) {
+                for (int c : written)
+                    sets << dbCol(c) + QStringLiteral(" = ?");
+                for (int c : compared)
+                    where << whereTerm(s.cols[std::size_t(c)].kind, dbCol(c));
+            }
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+            if (!(ok = prepare(stmt, sql))) {
+                failure = QString::fromUtf8(sqlite3_errmsg(db));
+                break;
+            }
+            Binder b{s, stmt.get()};
+            for (int c : written)
+                b.bind(s.cells(r)[c], s.isNull(r, c), c);
+            for (int c : compared)
+                b.bind(s.originalCells(r)[c], Impl::bit(s.originalNulls(r), c), c);
+            if (!(ok = run(stmt.get(), true, true)))
+                break;
+        }
+    }
+
+    if (!ok) {
+        // Undo this call's statements only; a write transaction the caller had open stays as it was.
+        sqlite3_exec(db, "ROLLBACK TO pennadex_update", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE pennadex_update", nullptr, nullptr, nullptr);
+        return failWith(failure);
+    }
+    if (sqlite3_exec(db, "RELEASE pennadex_update", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString e = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_exec(db, "ROLLBACK TO pennadex_update", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE pennadex_update", nullptr, nullptr, nullptr);
+        return failWith(e);
+    }
+
+    // Everything was written: the rows now hold their values as read.
+    for (const Generated &g : generated) {
+        s.cells(g.row)[g.column].i = g.value;
+        Impl::setBit(s.nulls(g.row), g.column, false);
+    }
+    for (Row *r : s.all) {
+        if (r->status == DwItemStatus::New)
+            continue;   // never changed, so never written: still a new row
+        r->original = nullptr;
+        r->status = DwItemStatus::NotModified;
+        std::memset(s.changed(r), 0, std::size_t(s.words) * 8);
+    }
+    s.deleted.clear();
+    s.error.clear();
+    s.trans->clearError();
+    s.changedRows();
+    return 1;
+}
+
+} // namespace rt

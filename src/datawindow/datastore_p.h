@@ -1,0 +1,216 @@
+#pragma once
+
+// The inside of a data store: rows as compact blocks of 8-byte cells in an arena, texts as UTF-8 in
+// the same arena, dates as day numbers. Nothing here is seen outside the store's own sources.
+
+#include "datawindow/dataobject.h"
+#include "datawindow/datastore.h"
+#include "datawindow/expression.h"
+#include "platform/transaction.h"
+
+#include <QHash>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+
+class Transaction;
+
+namespace dsdetail {
+
+// One cell. Which member holds the value follows from the column's kind:
+// Char → s (a length-prefixed UTF-8 block in the arena); Decimal → i (raw, four places); Long → i;
+// Number → d; Date → i (Julian day); DateTime → i (day * 86400000 + msecs); Time → i (msecs).
+union Cell {
+    std::int64_t i;
+    double d;
+    const char *s;
+};
+static_assert(sizeof(Cell) == 8);
+
+// Bump allocation in chunks that never move, so cells may point at texts. Freed as a whole.
+class Arena
+{
+public:
+    void *allocate(std::size_t bytes)
+    {
+        bytes = (bytes + 7) & ~std::size_t(7);
+        if (m_left < bytes) {
+            const std::size_t size = std::max(bytes, m_next);
+            m_chunks.emplace_back(new std::byte[size]);   // left uninitialised: every byte is written before use
+            m_ptr = m_chunks.back().get();
+            m_left = size;
+            m_total += size;
+            if (m_next < (std::size_t(4) << 20))
+                m_next *= 2;
+        }
+        void *p = m_ptr;
+        m_ptr += bytes;
+        m_left -= bytes;
+        return p;
+    }
+    // A text block: 4-byte length, then the bytes.
+    const char *text(const char *utf8, std::size_t size)
+    {
+        auto *p = static_cast<char *>(allocate(size + 4));
+        const auto n = std::uint32_t(size);
+        std::memcpy(p, &n, 4);
+        if (size)
+            std::memcpy(p + 4, utf8, size);
+        return p;
+    }
+    std::size_t bytes() const { return m_total; }
+
+private:
+    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::byte *m_ptr = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_next = 64 * 1024;
+    std::size_t m_total = 0;
+};
+
+inline std::string_view textOf(const char *block)
+{
+    std::uint32_t n = 0;
+    std::memcpy(&n, block, 4);
+    return {block + 4, n};
+}
+
+// The values as read of a row that has been changed since: cells and null bits.
+struct Original
+{
+    Cell *cells;
+    std::uint64_t *nulls;
+};
+
+// A row: this header, then `n` cells, `w` words of null bits and `w` words of changed-item bits.
+struct Row
+{
+    Original *original;       // null while the row holds its values as read (or is new)
+    DwItemStatus status;
+    bool filtered;            // in the filter buffer
+};
+
+struct ColInfo
+{
+    ColumnKind kind = ColumnKind::Char;
+    int width = 0;
+    int scale = 0;
+    bool updatable = false;
+    bool key = false;
+    ExprType exprType = ExprType::Text;
+};
+
+class Rows;
+
+} // namespace dsdetail
+
+struct DataStore::Impl
+{
+    using Row = dsdetail::Row;
+    using Cell = dsdetail::Cell;
+
+    std::shared_ptr<DataObject> object;
+    std::vector<dsdetail::ColInfo> cols;
+    int ncols = 0;
+    int words = 0;             // 64-bit words per bit set
+
+    Transaction *trans = nullptr;
+    QString error;
+
+    dsdetail::Arena arena;
+    std::vector<Row *> all;        // primary and filter buffers together, in their order
+    std::vector<Row *> view;       // the primary buffer
+    std::vector<Row *> filtered;   // the filter buffer
+    std::vector<Row *> deleted;    // the delete buffer
+
+    QString filterText;
+    std::shared_ptr<Expression> filter;
+    QString sortSpec;
+
+    // Parsed expressions by their text; a null entry remembers that the text does not parse.
+    mutable std::unordered_map<std::string, std::shared_ptr<Expression>> expressions;
+
+    // Group boundaries over the rows in view, worked out when first asked after a change.
+    mutable std::uint64_t generation = 1;
+    mutable std::uint64_t groupsGeneration = 0;
+    mutable std::vector<std::vector<std::uint32_t>> groupFirst;   // per level: first row (0-based) of each row's group
+    mutable std::vector<std::vector<std::uint32_t>> groupLast;
+
+    struct Child
+    {
+        std::unique_ptr<DataStore> store;
+        bool retrieved = false;
+    };
+    std::map<int, Child> children;   // by column index
+
+    std::map<int, std::function<void()>> subscribers;
+    int nextSubscriber = 1;
+
+    // Update statements, prepared once per store and connection.
+    struct StatementCache
+    {
+        sqlite3 *db = nullptr;
+        Statement insert;
+        Statement remove;
+        std::map<std::vector<int>, Statement> updates;   // by the columns written and compared
+    };
+    std::unique_ptr<StatementCache> statements;
+
+    Impl();
+
+    // --- row blocks ---
+    Cell *cells(Row *r) const { return reinterpret_cast<Cell *>(r + 1); }
+    const Cell *cells(const Row *r) const { return reinterpret_cast<const Cell *>(r + 1); }
+    std::uint64_t *nulls(Row *r) const { return reinterpret_cast<std::uint64_t *>(cells(r) + ncols); }
+    const std::uint64_t *nulls(const Row *r) const
+    {
+        return reinterpret_cast<const std::uint64_t *>(cells(r) + ncols);
+    }
+    std::uint64_t *changed(Row *r) const { return nulls(r) + words; }
+    const std::uint64_t *changed(const Row *r) const { return nulls(r) + words; }
+    static bool bit(const std::uint64_t *bits, int i) { return (bits[i >> 6] >> (i & 63)) & 1u; }
+    static void setBit(std::uint64_t *bits, int i, bool on)
+    {
+        if (on)
+            bits[i >> 6] |= std::uint64_t(1) << (i & 63);
+        else
+            bits[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+    }
+    bool isNull(const Row *r, int c) const { return bit(nulls(r), c); }
+
+    Row *newRow(dsdetail::Arena &a, DwItemStatus status) const;
+    void keepOriginal(Row *r);
+    const Cell *originalCells(const Row *r) const { return r->original ? r->original->cells : cells(r); }
+    const std::uint64_t *originalNulls(const Row *r) const { return r->original ? r->original->nulls : nulls(r); }
+
+    // --- values ---
+    Value valueOf(const Cell &cell, bool null, int c) const;
+    ExprCell exprCell(const Cell &cell, bool null, int c) const;
+    ExprCell exprCell(const Row *r, int c) const { return exprCell(cells(r)[c], isNull(r, c), c); }
+    // Converts a value to a cell of column c (texts into `arena`). False when the value cannot be one.
+    bool toCell(const Value &v, int c, Cell &cell, bool &null, dsdetail::Arena &a) const;
+
+    // --- helpers ---
+    void setObject(std::shared_ptr<DataObject> obj);
+    void clearRows();
+    void changedRows();            // after any change: new generation, subscribers told
+    Row *rowAt(long row, DwBuffer buffer) const;
+    int column(const QString &name) const;   // 0-based, -1 when none
+    ExprResolver resolver() const;
+    std::shared_ptr<Expression> expression(const QString &text, QString *error = nullptr) const;
+    void applyFilter(std::vector<Row *> &candidates);
+    void rebuildBuffers();
+    void ensureGroups() const;
+    void retrieveChildren();
+    int sortRows(const QString &def);
+};
+
+} // namespace rt

@@ -1,0 +1,7 @@
+#include "platform/message.h"
+
+namespace rt {
+
+MessageObject Message;
+
+} // namespace rt

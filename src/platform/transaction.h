@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QList>
+#include <QString>
+
+#include <initializer_list>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rt {
+
+// A prepared statement that is finalized with its owner.
+class Statement
+{
+public:
+    Statement() = default;
+    Statement(sqlite3 *db, QStringView sql);
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    sqlite3_stmt *get() const { return m_stmt; }
+    // Binds by position (1-based); texts as UTF-8, decimals as their exact text, dates as ISO texts.
+    bool bind(int index, const Value &value);
+    // A column of the current row as the storage class SQLite holds it.
+    Value column(int index) const;
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The transaction object: the one database connection every data window and embedded statement uses.
+// With AutoCommit off the first write opens a write transaction that lasts until Commit or Rollback;
+// reads never hold one open.
+class Transaction
+{
+public:
+    Transaction() = default;
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    QString DBMS;
+    QString DBParm;
+    bool AutoCommit = false;
+    int SQLCode = 0;          // 0 success, 100 no row, -1 failure
+    qint64 SQLNRows = 0;
+    QString SQLErrText;
+
+    // Reads the data source named in DBParm from the registry store and opens its database file.
+    int Connect();
+    int Disconnect();
+    int Commit();
+    int Rollback();
+
+    // Opens an existing database file without ever creating it; the data source's user and password
+    // are checked against the file's catalogue. 0 on success, -1 with SQLErrText set.
+    int ConnectFile(const QString &path, const QString &user, const QString &password);
+    bool IsConnected() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }   // Not owned by the caller.
+
+    // Called by every writer before its first statement: opens the write transaction when none is open.
+    bool BeginWrite();
+    bool InWriteTransaction() const { return m_writeOpen; }
+
+    // Embedded singleton SELECT ... INTO with bound parameters. On success fills `into` and sets SQLCode 0;
+    // no row: SQLCode 100; failure: -1. The targets keep their values unless a row was read.
+    int SelectInto(QStringView sql, std::initializer_list<Value> params, std::initializer_list<Value *> into);
+    // An embedded statement that changes rows (opens the write transaction first). Returns SQLCode.
+    int Execute(QStringView sql, std::initializer_list<Value> params = {});
+
+    void setError(const QString &text);
+    void clearError();
+
+    // The engine's own catalogue of database users, kept in the file beside the program's tables.
+    // Writes (or replaces) `user` with a salted hash of `password`; used when a database file is made.
+    static bool InstallUser(sqlite3 *db, const QString &user, const QString &password);
+
+private:
+    bool checkUser(const QString &user, const QString &password);
+    int endTransaction(const char *statement);
+    Statement prepare(QStringView sql, std::initializer_list<Value> params);
+
+    sqlite3 *m_db = nullptr;
+    bool m_writeOpen = false;
+};
+
+// The one shared transaction object.
+extern Transaction sqlca;
+
+} // namespace rt

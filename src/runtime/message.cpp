@@ -1,7 +1,0 @@
-#include "runtime/message.h"
-
-namespace rt {
-
-MessageObject Message;
-
-} // namespace rt
