@@ -59,18 +59,6 @@ bool validUtf8(std::string_view s)
     return true;
 }
 
-bool isNumeric(ExprType t) { return t == ExprType::Long || t == ExprType::Decimal || t == ExprType::Double; }
-bool isDateLike(ExprType t) { return t == ExprType::Date || t == ExprType::DateTime; }
-
-ExprType widerNumber(ExprType a, ExprType b)
-{
-    if (a == ExprType::Double || b == ExprType::Double)
-        return ExprType::Double;
-    if (a == ExprType::Decimal || b == ExprType::Decimal)
-        return ExprType::Decimal;
-    return ExprType::Long;
-}
-
 bool comparable(ExprType a, ExprType b)
 {
     if (isNumeric(a) && isNumeric(b))
@@ -385,7 +373,8 @@ private:
     // as a day number, with no text made per row.
     static std::optional<std::int64_t> dateTextDay(const Node &left, const Node &right)
     {
-        if (left.op != Op::Call || left.fn != Fn::String || !left.format || left.kids.size() != 2
+        // Only string(x, 'constant format') calls hold a format.
+        if (left.op != Op::Call || !left.format || left.kids.size() != 2
             || !isDateLike(left.kids[0]->type) || right.op != Op::Literal || right.type != ExprType::Text)
             return std::nullopt;
         if (!equalsNoCase(left.format->pattern(), "yyyy-mm-dd"))
@@ -610,13 +599,6 @@ private:
         return fail("unknown column");
     }
 
-    struct FnInfo
-    {
-        const char *name;
-        Fn fn;
-        int minArgs, maxArgs;
-    };
-
     std::unique_ptr<Node> parseCall(std::string_view name)
     {
         static const struct { const char *name; Agg agg; } aggregates[] = {
@@ -626,28 +608,17 @@ private:
             if (equalsNoCase(name, a.name))
                 return parseAggregate(a.agg);
 
-        static const FnInfo functions[] = {
-            {"string", Fn::String, 1, 2}, {"getrow", Fn::GetRow, 0, 0}, {"rowcount", Fn::RowCount, 0, 0},
-            {"mod", Fn::Mod, 2, 2}, {"rgb", Fn::Rgb, 3, 3}, {"if", Fn::String, 3, 3},
-            {"today", Fn::Today, 0, 0}, {"now", Fn::Now, 0, 0}, {"date", Fn::Date, 1, 3},
-            {"time", Fn::Time, 1, 3}, {"datetime", Fn::DateTime, 1, 2}, {"year", Fn::Year, 1, 1},
-            {"month", Fn::Month, 1, 1}, {"day", Fn::Day, 1, 1}, {"daynumber", Fn::DayNumber, 1, 1},
-            {"len", Fn::Len, 1, 1}, {"left", Fn::Left, 2, 2}, {"right", Fn::Right, 2, 2},
-            {"mid", Fn::Mid, 2, 3}, {"pos", Fn::Pos, 2, 3}, {"trim", Fn::Trim, 1, 1},
-            {"upper", Fn::Upper, 1, 1}, {"lower", Fn::Lower, 1, 1}, {"long", Fn::Long, 1, 1},
-            {"integer", Fn::Integer, 1, 1}, {"abs", Fn::Abs, 1, 1}, {"round", Fn::Round, 2, 2},
-            {"truncate", Fn::Truncate, 2, 2}, {"isnull", Fn::IsNull, 1, 1}, {"isdate", Fn::IsDate, 1, 1},
-        };
-        const FnInfo *info = nullptr;
-        for (const auto &f : functions)
+        const bool isIf = equalsNoCase(name, "if");
+        const Function *function = nullptr;
+        for (const Function &f : functions())
             if (equalsNoCase(name, f.name)) {
-                info = &f;
+                function = &f;
                 break;
             }
-        if (!info)
+        if (!function && !isIf)
             return fail("unknown function");
         next(); // (
-        std::vector<std::unique_ptr<Node>> args;
+        Args args;
         if (m_tok.kind != Tok::RParen) {
             for (;;) {
                 auto arg = parseOr();
@@ -664,14 +635,15 @@ private:
         if (m_tok.kind != Tok::RParen)
             return fail("missing ) after the arguments");
         next();
-        if (int(args.size()) < info->minArgs || int(args.size()) > info->maxArgs)
+        const int count = int(args.size());
+        if (isIf ? count != 3 : count < function->minArgs || count > function->maxArgs)
             return fail("wrong number of arguments");
-        if (equalsNoCase(name, "if"))
+        if (isIf)
             return makeIf(std::move(args));
-        return makeCall(info->fn, std::move(args));
+        return makeCall(*function, std::move(args));
     }
 
-    std::unique_ptr<Node> makeIf(std::vector<std::unique_ptr<Node>> args)
+    std::unique_ptr<Node> makeIf(Args args)
     {
         if (args[0]->type != ExprType::Bool)
             return fail("if needs a condition first");
@@ -688,115 +660,17 @@ private:
         return make(Op::If, type, std::move(args));
     }
 
-    std::unique_ptr<Node> makeCall(Fn fn, std::vector<std::unique_ptr<Node>> args)
+    std::unique_ptr<Node> makeCall(const Function &function, Args args)
     {
-        auto argType = [&](std::size_t i) { return i < args.size() ? args[i]->type : ExprType::Null; };
-        auto need = [&](std::size_t i, bool ok) { return ok || i >= args.size(); };
-        ExprType type = ExprType::Null;
-        bool ok = true;
-        switch (fn) {
-        case Fn::String:
-            type = ExprType::Text;
-            ok = need(1, argType(1) == ExprType::Text);
-            break;
-        case Fn::GetRow:
-        case Fn::RowCount:
-            type = ExprType::Long;
-            break;
-        case Fn::Mod:
-            ok = isNumeric(argType(0)) && isNumeric(argType(1));
-            type = ok ? widerNumber(argType(0), argType(1)) : ExprType::Null;
-            break;
-        case Fn::Rgb:
-            ok = isNumeric(argType(0)) && isNumeric(argType(1)) && isNumeric(argType(2));
-            type = ExprType::Long;
-            break;
-        case Fn::Today:
-            type = ExprType::Date;
-            break;
-        case Fn::Now:
-            type = ExprType::Time;
-            break;
-        case Fn::Date:
-            type = ExprType::Date;
-            if (args.size() == 3)
-                ok = isNumeric(argType(0)) && isNumeric(argType(1)) && isNumeric(argType(2));
-            else
-                ok = args.size() == 1 && (argType(0) == ExprType::Text || isDateLike(argType(0)));
-            break;
-        case Fn::Time:
-            type = ExprType::Time;
-            if (args.size() == 3)
-                ok = isNumeric(argType(0)) && isNumeric(argType(1)) && isNumeric(argType(2));
-            else
-                ok = args.size() == 1
-                     && (argType(0) == ExprType::Text || argType(0) == ExprType::DateTime || argType(0) == ExprType::Time);
-            break;
-        case Fn::DateTime:
-            type = ExprType::DateTime;
-            ok = (isDateLike(argType(0)) || (args.size() == 1 && argType(0) == ExprType::Text))
-                 && need(1, argType(1) == ExprType::Time);
-            break;
-        case Fn::Year:
-        case Fn::Month:
-        case Fn::Day:
-        case Fn::DayNumber:
-            type = ExprType::Long;
-            ok = isDateLike(argType(0));
-            break;
-        case Fn::Len:
-            type = ExprType::Long;
-            ok = argType(0) == ExprType::Text;
-            break;
-        case Fn::Left:
-        case Fn::Right:
-            type = ExprType::Text;
-            ok = argType(0) == ExprType::Text && isNumeric(argType(1));
-            break;
-        case Fn::Mid:
-            type = ExprType::Text;
-            ok = argType(0) == ExprType::Text && isNumeric(argType(1)) && need(2, isNumeric(argType(2)));
-            break;
-        case Fn::Pos:
-            type = ExprType::Long;
-            ok = argType(0) == ExprType::Text && argType(1) == ExprType::Text && need(2, isNumeric(argType(2)));
-            break;
-        case Fn::Trim:
-        case Fn::Upper:
-        case Fn::Lower:
-            type = ExprType::Text;
-            ok = argType(0) == ExprType::Text;
-            break;
-        case Fn::Long:
-        case Fn::Integer:
-            type = ExprType::Long;
-            ok = argType(0) == ExprType::Text || isNumeric(argType(0));
-            break;
-        case Fn::Abs:
-            type = argType(0);
-            ok = isNumeric(argType(0));
-            break;
-        case Fn::Round:
-        case Fn::Truncate:
-            type = argType(0) == ExprType::Double ? ExprType::Double : ExprType::Decimal;
-            ok = isNumeric(argType(0)) && isNumeric(argType(1));
-            break;
-        case Fn::IsNull:
-            type = ExprType::Bool;
-            break;
-        case Fn::IsDate:
-            type = ExprType::Bool;
-            ok = argType(0) == ExprType::Text;
-            break;
-        }
-        if (!ok)
+        const std::optional<ExprType> type = function.type(args);
+        if (!type)
             return fail("wrong kind of argument");
         std::unique_ptr<DisplayFormat> format;
-        if (fn == Fn::String && args.size() == 2 && args[1]->op == Op::Literal)
+        if (function.formatArgument && args.size() == 2 && args[1]->op == Op::Literal)
             format = std::make_unique<DisplayFormat>(args[1]->literal.textView());
-        auto n = make(Op::Call, type, std::move(args));
+        auto n = make(Op::Call, *type, std::move(args));
         if (n) {
-            n->fn = fn;
+            n->function = &function;
             n->format = std::move(format);
         }
         return n;

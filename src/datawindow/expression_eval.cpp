@@ -1,5 +1,5 @@
 // The evaluator: walks the typed tree for one row. It allocates nothing once the nodes' text buffers
-// have grown to the size of the texts they build.
+// have grown to the size of the texts they build. The runtime functions live here too, in one table.
 
 #include "datawindow/expression_tree.h"
 
@@ -322,247 +322,418 @@ ExprCell roundOrTruncate(const ExprCell &x, const ExprCell &placesCell, bool rou
     return decimalOrDouble(raw >= 0 ? q : -q);
 }
 
-ExprCell call(const Node &n, const ExprContext &ctx)
+// ---- Runtime functions: for each, the type rule the parser applies and what it computes per row.
+
+ExprCell arg(const Node &n, const ExprContext &ctx, std::size_t i) { return evaluate(*n.kids[i], ctx); }
+
+ExprType argType(const Args &a, std::size_t i) { return i < a.size() ? a[i]->type : ExprType::Null; }
+bool textArg(const Args &a, std::size_t i) { return argType(a, i) == ExprType::Text; }
+bool numberArg(const Args &a, std::size_t i) { return isNumeric(argType(a, i)); }
+// An optional argument: absent, or of the kind asked for.
+bool absentOr(const Args &a, std::size_t i, bool ok) { return ok || i >= a.size(); }
+
+std::optional<ExprType> typed(bool ok, ExprType type) { return ok ? std::optional(type) : std::nullopt; }
+
+std::optional<ExprType> noArgumentsLong(const Args &) { return ExprType::Long; }
+std::optional<ExprType> textToText(const Args &a) { return typed(textArg(a, 0), ExprType::Text); }
+std::optional<ExprType> textToLong(const Args &a) { return typed(textArg(a, 0), ExprType::Long); }
+std::optional<ExprType> textToBool(const Args &a) { return typed(textArg(a, 0), ExprType::Bool); }
+std::optional<ExprType> dateToLong(const Args &a) { return typed(isDateLike(argType(a, 0)), ExprType::Long); }
+std::optional<ExprType> textOrNumberToLong(const Args &a)
 {
-    const auto &k = n.kids;
-    auto arg = [&](std::size_t i) { return evaluate(*k[i], ctx); };
-    switch (n.fn) {
-    case Fn::String: {
-        const ExprCell v = arg(0);
-        if (v.isNull())
+    return typed(textArg(a, 0) || numberArg(a, 0), ExprType::Long);
+}
+bool threeNumbers(const Args &a) { return numberArg(a, 0) && numberArg(a, 1) && numberArg(a, 2); }
+
+std::optional<ExprType> typeString(const Args &a) { return typed(absentOr(a, 1, textArg(a, 1)), ExprType::Text); }
+
+ExprCell callString(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.isNull())
+        return {};
+    n.buffer.clear();
+    if (n.format) {
+        n.format->append(v, n.buffer);
+    } else if (n.kids.size() == 2) {
+        const ExprCell f = arg(n, ctx, 1);
+        if (f.isNull())
             return {};
-        n.buffer.clear();
-        if (n.format) {
-            n.format->append(v, n.buffer);
-        } else if (k.size() == 2) {
-            const ExprCell f = arg(1);
-            if (f.isNull())
-                return {};
-            DisplayFormat(f.textView()).append(v, n.buffer);
-        } else {
-            appendGeneral(v, n.buffer);
-        }
-        return bufferResult(n);
+        DisplayFormat(f.textView()).append(v, n.buffer);
+    } else {
+        appendGeneral(v, n.buffer);
     }
-    case Fn::GetRow:
-        return ExprCell::longValue(ctx.currentRow());
-    case Fn::RowCount:
-        return ExprCell::longValue(ctx.rowCount());
-    case Fn::Mod: {
-        const ExprCell a = arg(0), b = arg(1);
-        if (!isNumber(a) || !isNumber(b))
-            return {};
-        if (a.type == ExprType::Double || b.type == ExprType::Double) {
-            const double y = toDouble(b);
-            if (y == 0)
-                return {};
-            return ExprCell::doubleValue(std::fmod(toDouble(a), y));
-        }
-        if (a.type == ExprType::Long && b.type == ExprType::Long) {
-            if (b.i == 0)
-                return {};
-            return ExprCell::longValue(b.i == -1 ? 0 : a.i % b.i);
-        }
-        const Int128 y = toRaw(b);
+    return bufferResult(n);
+}
+
+ExprCell callGetRow(const Node &, const ExprContext &ctx) { return ExprCell::longValue(ctx.currentRow()); }
+ExprCell callRowCount(const Node &, const ExprContext &ctx) { return ExprCell::longValue(ctx.rowCount()); }
+
+std::optional<ExprType> typeMod(const Args &a)
+{
+    return typed(numberArg(a, 0) && numberArg(a, 1), widerNumber(argType(a, 0), argType(a, 1)));
+}
+
+ExprCell callMod(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell a = arg(n, ctx, 0), b = arg(n, ctx, 1);
+    if (!isNumber(a) || !isNumber(b))
+        return {};
+    if (a.type == ExprType::Double || b.type == ExprType::Double) {
+        const double y = toDouble(b);
         if (y == 0)
             return {};
-        return decimalOrDouble(toRaw(a) % y);
+        return ExprCell::doubleValue(std::fmod(toDouble(a), y));
     }
-    case Fn::Rgb: {
-        std::int64_t c[3];
-        for (std::size_t i = 0; i < 3; ++i) {
-            if (!toWhole(arg(i), c[i]))
-                return {};
-            c[i] = std::clamp<std::int64_t>(c[i], 0, 255);
-        }
-        return ExprCell::longValue(c[0] + 256 * c[1] + 65536 * c[2]);
+    if (a.type == ExprType::Long && b.type == ExprType::Long) {
+        if (b.i == 0)
+            return {};
+        return ExprCell::longValue(b.i == -1 ? 0 : a.i % b.i);
     }
-    case Fn::Today:
-        return ExprCell::date(rt::Today().toJulianDay());
-    case Fn::Now:
-        return ExprCell::time(rt::Now().msecsSinceStartOfDay());
-    case Fn::Date: {
-        if (k.size() == 3) {
-            std::int64_t y, m, d;
-            if (!toWhole(arg(0), y) || !toWhole(arg(1), m) || !toWhole(arg(2), d))
-                return {};
-            if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)
-                return {};
-            const QDate date{int(y), int(m), int(d)};
-            return date.isValid() ? ExprCell::date(date.toJulianDay()) : ExprCell();
-        }
-        const ExprCell v = arg(0);
-        if (v.type == ExprType::Text) {
-            const QDate date = rt::Date(qtext(v));
-            return date.isValid() ? ExprCell::date(date.toJulianDay()) : ExprCell();
-        }
-        if (v.type == ExprType::Date || v.type == ExprType::DateTime)
-            return ExprCell::date(julianDayOf(v));
+    const Int128 y = toRaw(b);
+    if (y == 0)
         return {};
-    }
-    case Fn::Time: {
-        if (k.size() == 3) {
-            std::int64_t h, m, s;
-            if (!toWhole(arg(0), h) || !toWhole(arg(1), m) || !toWhole(arg(2), s))
-                return {};
-            if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
-                return {};
-            return ExprCell::time((h * 3600 + m * 60 + s) * 1000);
-        }
-        const ExprCell v = arg(0);
-        if (v.type == ExprType::Text) {
-            const QTime t = rt::Time(qtext(v));
-            return t.isValid() ? ExprCell::time(t.msecsSinceStartOfDay()) : ExprCell();
-        }
-        if (v.type == ExprType::DateTime)
-            return ExprCell::time(v.i - julianDayOf(v) * MsPerDay);
-        if (v.type == ExprType::Time)
-            return v;
-        return {};
-    }
-    case Fn::DateTime: {
-        const ExprCell v = arg(0);
-        if (v.type == ExprType::Text) {
-            const QDateTime dt = rt::DateTime(qtext(v));
-            return dt.isValid() ? ExprCell::dateTime(dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay())
-                                : ExprCell();
-        }
-        if (v.type != ExprType::Date && v.type != ExprType::DateTime)
+    return decimalOrDouble(toRaw(a) % y);
+}
+
+std::optional<ExprType> typeRgb(const Args &a) { return typed(threeNumbers(a), ExprType::Long); }
+
+ExprCell callRgb(const Node &n, const ExprContext &ctx)
+{
+    std::int64_t c[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!toWhole(arg(n, ctx, i), c[i]))
             return {};
-        std::int64_t ms = v.type == ExprType::DateTime ? v.i - julianDayOf(v) * MsPerDay : 0;
-        if (k.size() == 2) {
-            const ExprCell t = arg(1);
-            if (t.type != ExprType::Time)
-                return {};
-            ms = t.i;
-        }
-        return ExprCell::dateTime(std::clamp<std::int64_t>(julianDayOf(v), -1000000000, 1000000000), ms);
+        c[i] = std::clamp<std::int64_t>(c[i], 0, 255);
     }
-    case Fn::Year:
-    case Fn::Month:
-    case Fn::Day:
-    case Fn::DayNumber: {
-        const ExprCell v = arg(0);
-        if (v.type != ExprType::Date && v.type != ExprType::DateTime)
+    return ExprCell::longValue(c[0] + 256 * c[1] + 65536 * c[2]);
+}
+
+std::optional<ExprType> typeToday(const Args &) { return ExprType::Date; }
+ExprCell callToday(const Node &, const ExprContext &) { return ExprCell::date(rt::Today().toJulianDay()); }
+
+std::optional<ExprType> typeNow(const Args &) { return ExprType::Time; }
+ExprCell callNow(const Node &, const ExprContext &) { return ExprCell::time(rt::Now().msecsSinceStartOfDay()); }
+
+// The three whole numbers of date(y, m, d) and time(h, m, s); false when one has none.
+bool threeWholes(const Node &n, const ExprContext &ctx, std::int64_t (&out)[3])
+{
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!toWhole(arg(n, ctx, i), out[i]))
+            return false;
+    return true;
+}
+
+std::optional<ExprType> typeDate(const Args &a)
+{
+    if (a.size() == 3)
+        return typed(threeNumbers(a), ExprType::Date);
+    return typed(a.size() == 1 && (textArg(a, 0) || isDateLike(argType(a, 0))), ExprType::Date);
+}
+
+ExprCell callDate(const Node &n, const ExprContext &ctx)
+{
+    if (n.kids.size() == 3) {
+        std::int64_t p[3];
+        if (!threeWholes(n, ctx, p))
             return {};
-        const std::int64_t jd = julianDayOf(v);
-        if (n.fn == Fn::DayNumber)
-            return ExprCell::longValue(((jd % 7 + 7) % 7 + 1) % 7 + 1);
-        int y, m, d;
-        civilFromJulianDay(jd, y, m, d);
-        return ExprCell::longValue(n.fn == Fn::Year ? y : n.fn == Fn::Month ? m : d);
-    }
-    case Fn::Len: {
-        const ExprCell v = arg(0);
-        if (v.type != ExprType::Text)
+        const auto [y, m, d] = p;
+        if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31)
             return {};
-        return ExprCell::longValue(std::int64_t(cp936Length(v.textView())));
+        const QDate date{int(y), int(m), int(d)};
+        return date.isValid() ? ExprCell::date(date.toJulianDay()) : ExprCell();
     }
-    case Fn::Left:
-    case Fn::Right: {
-        const ExprCell v = arg(0);
-        std::int64_t bytes;
-        if (v.type != ExprType::Text || !toWhole(arg(1), bytes))
-            return {};
-        const std::string_view s = v.textView();
-        if (bytes <= 0)
-            return ExprCell::textValue({});
-        if (n.fn == Fn::Left)
-            return textResult(n, s.substr(0, utf8OffsetOfCp936(s, std::size_t(bytes), false)));
-        const std::size_t total = cp936Length(s);
-        if (std::uint64_t(bytes) >= total)
-            return v;
-        return textResult(n, s.substr(utf8OffsetOfCp936(s, total - std::size_t(bytes), true)));
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type == ExprType::Text) {
+        const QDate date = rt::Date(qtext(v));
+        return date.isValid() ? ExprCell::date(date.toJulianDay()) : ExprCell();
     }
-    case Fn::Mid: {
-        const ExprCell v = arg(0);
-        std::int64_t start, bytes = INT64_MAX;
-        if (v.type != ExprType::Text || !toWhole(arg(1), start) || (k.size() == 3 && !toWhole(arg(2), bytes)))
-            return {};
-        if (start < 1 || bytes <= 0)
-            return ExprCell::textValue({});
-        const std::string_view s = v.textView();
-        const std::size_t from = utf8OffsetOfCp936(s, std::size_t(std::min<std::int64_t>(start - 1, INT32_MAX)), true);
-        const std::string_view rest = s.substr(from);
-        return textResult(n, rest.substr(0, utf8OffsetOfCp936(rest, std::size_t(bytes), false)));
-    }
-    case Fn::Pos: {
-        const ExprCell v = arg(0), f = arg(1);
-        std::int64_t start = 1;
-        if (v.type != ExprType::Text || f.type != ExprType::Text || (k.size() == 3 && !toWhole(arg(2), start)))
-            return {};
-        if (f.size == 0)
-            return ExprCell::longValue(0);
-        const std::string_view s = v.textView();
-        const std::size_t from =
-            utf8OffsetOfCp936(s, std::size_t(std::clamp<std::int64_t>(start - 1, 0, INT32_MAX)), true);
-        const std::size_t at = s.find(f.textView(), from);
-        if (at == std::string_view::npos)
-            return ExprCell::longValue(0);
-        return ExprCell::longValue(std::int64_t(cp936Length(s.substr(0, at))) + 1);
-    }
-    case Fn::Trim: {
-        const ExprCell v = arg(0);
-        if (v.type != ExprType::Text)
-            return {};
-        return textResult(n, trimBlanks(v.textView()));
-    }
-    case Fn::Upper:
-    case Fn::Lower: {
-        const ExprCell v = arg(0);
-        if (v.type != ExprType::Text)
-            return {};
-        n.buffer.assign(v.text, v.size);
-        for (char &c : n.buffer) {
-            if (n.fn == Fn::Upper && c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-            else if (n.fn == Fn::Lower && c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        }
-        return bufferResult(n);
-    }
-    case Fn::Long:
-    case Fn::Integer: {
-        const ExprCell v = arg(0);
-        if (v.type == ExprType::Text) {
-            std::optional<std::int64_t> r;
-            if (n.fn == Fn::Long)
-                r = rt::Long(qtext(v));
-            else if (const std::optional<int> i = rt::Integer(qtext(v)))
-                r = *i;
-            return r ? ExprCell::longValue(*r) : ExprCell();
-        }
-        std::int64_t w;
-        if (!toWhole(v, w))
-            return {};
-        if (n.fn == Fn::Integer && (w > INT32_MAX || w < INT32_MIN))
-            return {};
-        return ExprCell::longValue(w);
-    }
-    case Fn::Abs: {
-        const ExprCell v = arg(0);
-        if (!isNumber(v))
-            return {};
-        if (v.type == ExprType::Double)
-            return ExprCell::doubleValue(std::fabs(v.d));
-        return v.i < 0 ? negate(v) : v;
-    }
-    case Fn::Round:
-    case Fn::Truncate:
-        return roundOrTruncate(arg(0), arg(1), n.fn == Fn::Round);
-    case Fn::IsNull:
-        return ExprCell::boolean(arg(0).isNull());
-    case Fn::IsDate: {
-        const ExprCell v = arg(0);
-        if (v.type != ExprType::Text)
-            return {};
-        return ExprCell::boolean(rt::IsDate(qtext(v)));
-    }
-    }
+    if (v.type == ExprType::Date || v.type == ExprType::DateTime)
+        return ExprCell::date(julianDayOf(v));
     return {};
 }
 
+std::optional<ExprType> typeTime(const Args &a)
+{
+    if (a.size() == 3)
+        return typed(threeNumbers(a), ExprType::Time);
+    const ExprType t = argType(a, 0);
+    return typed(a.size() == 1 && (t == ExprType::Text || t == ExprType::DateTime || t == ExprType::Time),
+                 ExprType::Time);
+}
+
+ExprCell callTime(const Node &n, const ExprContext &ctx)
+{
+    if (n.kids.size() == 3) {
+        std::int64_t p[3];
+        if (!threeWholes(n, ctx, p))
+            return {};
+        const auto [h, m, s] = p;
+        if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+            return {};
+        return ExprCell::time((h * 3600 + m * 60 + s) * 1000);
+    }
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type == ExprType::Text) {
+        const QTime t = rt::Time(qtext(v));
+        return t.isValid() ? ExprCell::time(t.msecsSinceStartOfDay()) : ExprCell();
+    }
+    if (v.type == ExprType::DateTime)
+        return ExprCell::time(v.i - julianDayOf(v) * MsPerDay);
+    if (v.type == ExprType::Time)
+        return v;
+    return {};
+}
+
+std::optional<ExprType> typeDateTime(const Args &a)
+{
+    return typed((isDateLike(argType(a, 0)) || (a.size() == 1 && textArg(a, 0)))
+                     && absentOr(a, 1, argType(a, 1) == ExprType::Time),
+                 ExprType::DateTime);
+}
+
+ExprCell callDateTime(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type == ExprType::Text) {
+        const QDateTime dt = rt::DateTime(qtext(v));
+        return dt.isValid() ? ExprCell::dateTime(dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay())
+                            : ExprCell();
+    }
+    if (v.type != ExprType::Date && v.type != ExprType::DateTime)
+        return {};
+    std::int64_t ms = v.type == ExprType::DateTime ? v.i - julianDayOf(v) * MsPerDay : 0;
+    if (n.kids.size() == 2) {
+        const ExprCell t = arg(n, ctx, 1);
+        if (t.type != ExprType::Time)
+            return {};
+        ms = t.i;
+    }
+    return ExprCell::dateTime(std::clamp<std::int64_t>(julianDayOf(v), -1000000000, 1000000000), ms);
+}
+
+// The day of a date or datetime argument; false for anything else.
+bool dayOf(const Node &n, const ExprContext &ctx, std::int64_t &jd)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type != ExprType::Date && v.type != ExprType::DateTime)
+        return false;
+    jd = julianDayOf(v);
+    return true;
+}
+
+template <int Part> // 0 year, 1 month, 2 day
+ExprCell callDatePart(const Node &n, const ExprContext &ctx)
+{
+    std::int64_t jd;
+    if (!dayOf(n, ctx, jd))
+        return {};
+    int ymd[3];
+    civilFromJulianDay(jd, ymd[0], ymd[1], ymd[2]);
+    return ExprCell::longValue(ymd[Part]);
+}
+
+ExprCell callDayNumber(const Node &n, const ExprContext &ctx)
+{
+    std::int64_t jd;
+    if (!dayOf(n, ctx, jd))
+        return {};
+    return ExprCell::longValue(((jd % 7 + 7) % 7 + 1) % 7 + 1);
+}
+
+ExprCell callLen(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type != ExprType::Text)
+        return {};
+    return ExprCell::longValue(std::int64_t(cp936Length(v.textView())));
+}
+
+std::optional<ExprType> typeLeftRight(const Args &a) { return typed(textArg(a, 0) && numberArg(a, 1), ExprType::Text); }
+
+ExprCell callLeft(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    std::int64_t bytes;
+    if (v.type != ExprType::Text || !toWhole(arg(n, ctx, 1), bytes))
+        return {};
+    if (bytes <= 0)
+        return ExprCell::textValue({});
+    const std::string_view s = v.textView();
+    return textResult(n, s.substr(0, utf8OffsetOfCp936(s, std::size_t(bytes), false)));
+}
+
+ExprCell callRight(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    std::int64_t bytes;
+    if (v.type != ExprType::Text || !toWhole(arg(n, ctx, 1), bytes))
+        return {};
+    if (bytes <= 0)
+        return ExprCell::textValue({});
+    const std::string_view s = v.textView();
+    const std::size_t total = cp936Length(s);
+    if (std::uint64_t(bytes) >= total)
+        return v;
+    return textResult(n, s.substr(utf8OffsetOfCp936(s, total - std::size_t(bytes), true)));
+}
+
+std::optional<ExprType> typeMid(const Args &a)
+{
+    return typed(textArg(a, 0) && numberArg(a, 1) && absentOr(a, 2, numberArg(a, 2)), ExprType::Text);
+}
+
+ExprCell callMid(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    std::int64_t start, bytes = INT64_MAX;
+    if (v.type != ExprType::Text || !toWhole(arg(n, ctx, 1), start)
+        || (n.kids.size() == 3 && !toWhole(arg(n, ctx, 2), bytes)))
+        return {};
+    if (start < 1 || bytes <= 0)
+        return ExprCell::textValue({});
+    const std::string_view s = v.textView();
+    const std::size_t from = utf8OffsetOfCp936(s, std::size_t(std::min<std::int64_t>(start - 1, INT32_MAX)), true);
+    const std::string_view rest = s.substr(from);
+    return textResult(n, rest.substr(0, utf8OffsetOfCp936(rest, std::size_t(bytes), false)));
+}
+
+std::optional<ExprType> typePos(const Args &a)
+{
+    return typed(textArg(a, 0) && textArg(a, 1) && absentOr(a, 2, numberArg(a, 2)), ExprType::Long);
+}
+
+ExprCell callPos(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0), f = arg(n, ctx, 1);
+    std::int64_t start = 1;
+    if (v.type != ExprType::Text || f.type != ExprType::Text || (n.kids.size() == 3 && !toWhole(arg(n, ctx, 2), start)))
+        return {};
+    if (f.size == 0)
+        return ExprCell::longValue(0);
+    const std::string_view s = v.textView();
+    const std::size_t from =
+        utf8OffsetOfCp936(s, std::size_t(std::clamp<std::int64_t>(start - 1, 0, INT32_MAX)), true);
+    const std::size_t at = s.find(f.textView(), from);
+    if (at == std::string_view::npos)
+        return ExprCell::longValue(0);
+    return ExprCell::longValue(std::int64_t(cp936Length(s.substr(0, at))) + 1);
+}
+
+ExprCell callTrim(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type != ExprType::Text)
+        return {};
+    return textResult(n, trimBlanks(v.textView()));
+}
+
+// Upper and lower change ASCII letters only.
+template <char From, char To>
+ExprCell callCase(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type != ExprType::Text)
+        return {};
+    n.buffer.assign(v.text, v.size);
+    for (char &c : n.buffer)
+        if (c >= From && c <= char(From + 25))
+            c = char(c - From + To);
+    return bufferResult(n);
+}
+
+// long() and integer(): a text read as a whole number, or a number truncated; integer() keeps to 32 bits.
+template <bool ThirtyTwoBits>
+ExprCell callWhole(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type == ExprType::Text) {
+        std::optional<std::int64_t> r;
+        if (!ThirtyTwoBits)
+            r = rt::Long(qtext(v));
+        else if (const std::optional<int> i = rt::Integer(qtext(v)))
+            r = *i;
+        return r ? ExprCell::longValue(*r) : ExprCell();
+    }
+    std::int64_t w;
+    if (!toWhole(v, w))
+        return {};
+    if (ThirtyTwoBits && (w > INT32_MAX || w < INT32_MIN))
+        return {};
+    return ExprCell::longValue(w);
+}
+
+std::optional<ExprType> typeAbs(const Args &a) { return typed(numberArg(a, 0), argType(a, 0)); }
+
+ExprCell callAbs(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (!isNumber(v))
+        return {};
+    if (v.type == ExprType::Double)
+        return ExprCell::doubleValue(std::fabs(v.d));
+    return v.i < 0 ? negate(v) : v;
+}
+
+std::optional<ExprType> typeRound(const Args &a)
+{
+    return typed(numberArg(a, 0) && numberArg(a, 1),
+                 argType(a, 0) == ExprType::Double ? ExprType::Double : ExprType::Decimal);
+}
+
+template <bool Round>
+ExprCell callRound(const Node &n, const ExprContext &ctx)
+{
+    return roundOrTruncate(arg(n, ctx, 0), arg(n, ctx, 1), Round);
+}
+
+std::optional<ExprType> typeIsNull(const Args &) { return ExprType::Bool; }
+ExprCell callIsNull(const Node &n, const ExprContext &ctx) { return ExprCell::boolean(arg(n, ctx, 0).isNull()); }
+
+ExprCell callIsDate(const Node &n, const ExprContext &ctx)
+{
+    const ExprCell v = arg(n, ctx, 0);
+    if (v.type != ExprType::Text)
+        return {};
+    return ExprCell::boolean(rt::IsDate(qtext(v)));
+}
+
+// A new runtime function is one line here: name, fewest and most arguments, type rule, implementation.
+constexpr Function functionTable[] = {
+    {"string", 1, 2, typeString, callString, true},
+    {"getrow", 0, 0, noArgumentsLong, callGetRow},
+    {"rowcount", 0, 0, noArgumentsLong, callRowCount},
+    {"mod", 2, 2, typeMod, callMod},
+    {"rgb", 3, 3, typeRgb, callRgb},
+    {"today", 0, 0, typeToday, callToday},
+    {"now", 0, 0, typeNow, callNow},
+    {"date", 1, 3, typeDate, callDate},
+    {"time", 1, 3, typeTime, callTime},
+    {"datetime", 1, 2, typeDateTime, callDateTime},
+    {"year", 1, 1, dateToLong, callDatePart<0>},
+    {"month", 1, 1, dateToLong, callDatePart<1>},
+    {"day", 1, 1, dateToLong, callDatePart<2>},
+    {"daynumber", 1, 1, dateToLong, callDayNumber},
+    {"len", 1, 1, textToLong, callLen},
+    {"left", 2, 2, typeLeftRight, callLeft},
+    {"right", 2, 2, typeLeftRight, callRight},
+    {"mid", 2, 3, typeMid, callMid},
+    {"pos", 2, 3, typePos, callPos},
+    {"trim", 1, 1, textToText, callTrim},
+    {"upper", 1, 1, textToText, callCase<'a', 'A'>},
+    {"lower", 1, 1, textToText, callCase<'A', 'a'>},
+    {"long", 1, 1, textOrNumberToLong, callWhole<false>},
+    {"integer", 1, 1, textOrNumberToLong, callWhole<true>},
+    {"abs", 1, 1, typeAbs, callAbs},
+    {"round", 2, 2, typeRound, callRound<true>},
+    {"truncate", 2, 2, typeRound, callRound<false>},
+    {"isnull", 1, 1, typeIsNull, callIsNull},
+    {"isdate", 1, 1, textToBool, callIsDate},
+};
+
 } // namespace
+
+std::span<const Function> functions() { return functionTable; }
 
 bool likeMatch(std::string_view text, std::string_view pattern)
 {
@@ -707,7 +878,7 @@ ExprCell evaluate(const Node &n, const ExprContext &ctx)
         return coerce(evaluate(*n.kids[yes ? 1 : 2], ctx), n.type);
     }
     case Op::Call:
-        return call(n, ctx);
+        return n.function->call(n, ctx);
     case Op::Aggregate:
         return aggregate(n, ctx);
     }

@@ -6,6 +6,8 @@
 #include "platform/format.h"
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,21 +21,18 @@ enum class Op : std::uint8_t {
     If, Call, Aggregate,
 };
 
-enum class Fn : std::uint8_t {
-    String, GetRow, RowCount, Mod, Rgb, Today, Now, Date, Time, DateTime, Year, Month, Day, DayNumber,
-    Len, Left, Right, Mid, Pos, Trim, Upper, Lower, Long, Integer, Abs, Round, Truncate, IsNull, IsDate,
-};
-
 enum class Agg : std::uint8_t { Sum, Count, Avg, Max, Min };
 
 // How a Like with a constant pattern is matched.
 enum class LikeKind : std::uint8_t { General, Exact, Prefix, Suffix, Contains, Any };
 
+struct Function;
+
 struct Node
 {
     Op op = Op::Literal;
     ExprType type = ExprType::Null;
-    Fn fn = Fn::String;
+    const Function *function = nullptr; // Call
     Agg agg = Agg::Sum;
     LikeKind likeKind = LikeKind::General;
     int column = -1;     // Column
@@ -48,6 +47,35 @@ struct Node
     std::vector<std::unique_ptr<Node>> kids;
     mutable std::string buffer; // where this node's computed text lives until it is evaluated again
 };
+
+using Args = std::vector<std::unique_ptr<Node>>;
+
+// A runtime function, found by name when the expression is parsed; the call node keeps a pointer to it.
+struct Function
+{
+    std::string_view name; // lower case; matched ASCII case-insensitively
+    int minArgs, maxArgs;
+    // The type of a call with these arguments, or nullopt when one of them is of the wrong kind.
+    std::optional<ExprType> (*type)(const Args &args);
+    ExprCell (*call)(const Node &n, const ExprContext &ctx);
+    // A literal second argument is a display format, read once at parse time into the node.
+    bool formatArgument = false;
+};
+
+// Every runtime function (the aggregates and if are syntax, not functions).
+std::span<const Function> functions();
+
+inline bool isNumeric(ExprType t) { return t == ExprType::Long || t == ExprType::Decimal || t == ExprType::Double; }
+inline bool isDateLike(ExprType t) { return t == ExprType::Date || t == ExprType::DateTime; }
+
+inline ExprType widerNumber(ExprType a, ExprType b)
+{
+    if (a == ExprType::Double || b == ExprType::Double)
+        return ExprType::Double;
+    if (a == ExprType::Decimal || b == ExprType::Decimal)
+        return ExprType::Decimal;
+    return ExprType::Long;
+}
 
 ExprCell evaluate(const Node &node, const ExprContext &ctx);
 bool likeMatch(std::string_view text, std::string_view pattern);
