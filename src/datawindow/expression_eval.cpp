@@ -551,7 +551,9 @@ ExprCell callLen(const Node &n, const ExprContext &ctx)
 
 std::optional<ExprType> typeLeftRight(const Args &a) { return typed(textArg(a, 0) && numberArg(a, 1), ExprType::Text); }
 
-ExprCell callLeft(const Node &n, const ExprContext &ctx)
+// left() and right(): that many CP936 bytes from one end, never splitting a character.
+template <bool FromLeft>
+ExprCell callSide(const Node &n, const ExprContext &ctx)
 {
     const ExprCell v = arg(n, ctx, 0);
     std::int64_t bytes;
@@ -560,18 +562,8 @@ ExprCell callLeft(const Node &n, const ExprContext &ctx)
     if (bytes <= 0)
         return ExprCell::textValue({});
     const std::string_view s = v.textView();
-    return textResult(n, s.substr(0, utf8OffsetOfCp936(s, std::size_t(bytes), false)));
-}
-
-ExprCell callRight(const Node &n, const ExprContext &ctx)
-{
-    const ExprCell v = arg(n, ctx, 0);
-    std::int64_t bytes;
-    if (v.type != ExprType::Text || !toWhole(arg(n, ctx, 1), bytes))
-        return {};
-    if (bytes <= 0)
-        return ExprCell::textValue({});
-    const std::string_view s = v.textView();
+    if (FromLeft)
+        return textResult(n, s.substr(0, utf8OffsetOfCp936(s, std::size_t(bytes), false)));
     const std::size_t total = cp936Length(s);
     if (std::uint64_t(bytes) >= total)
         return v;
@@ -715,8 +707,8 @@ constexpr Function functionTable[] = {
     {"day", 1, 1, dateToLong, callDatePart<2>},
     {"daynumber", 1, 1, dateToLong, callDayNumber},
     {"len", 1, 1, textToLong, callLen},
-    {"left", 2, 2, typeLeftRight, callLeft},
-    {"right", 2, 2, typeLeftRight, callRight},
+    {"left", 2, 2, typeLeftRight, callSide<true>},
+    {"right", 2, 2, typeLeftRight, callSide<false>},
     {"mid", 2, 3, typeMid, callMid},
     {"pos", 2, 3, typePos, callPos},
     {"trim", 1, 1, textToText, callTrim},
