@@ -1,18 +1,18 @@
 #pragma once
 
-// A database file with one busy year of books: 200,000 advertisements in 2020 and 1,000,000
-// consumption lines booked against them, made once per run (or kept in PENNADEX_BENCH_DB, a file
-// name: made there when it does not exist, reused when it does).
+// The busy year of books the statistics benchmarks read (bench/support/books.h): 200,000
+// advertisements in 2020 and 1,000,000 consumption lines, written in booking order. PENNADEX_BENCH_DB
+// names another file to read instead.
+
+#include "support/books.h"
 
 #include <QString>
 
 namespace benchstats {
 
-constexpr int Year = 2020;
-constexpr int Advertisements = 200000;
-constexpr int ConsumptionLines = 1000000;
+constexpr int Year = benchsupport::BusyYear.lastYear;
 
-// The path of the generated ZQ.db (user "dba", password "wmz"); made on the first call.
+// The path of the year's ZQ.db (user "dba", password "wmz"); made on the first call when not cached.
 QString yearDatabase();
 
 // Closes the windows the benchmarks opened, while the application object still lives.
