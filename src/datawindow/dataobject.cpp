@@ -9,8 +9,10 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace rt {
 
@@ -230,43 +232,20 @@ void readPen(const QJsonValue &v, DwObjectDef &obj, const QString &where)
     obj.penStyle = integer(o, "style", where);
 }
 
-DwObjectDef bandObject(const QJsonValue &v, const QString &bandName, const QString &where0)
+// Its colour and hatch report the object as the place of a mistake, not the brush.
+void readBrush(const QJsonValue &v, DwObjectDef &obj, const QString &where)
 {
-    const QJsonObject o = objectAt(v, where0);
-    DwObjectDef d;
-    d.band = bandName;
-    d.type = text(o, "type", where0);
-    d.name = text(o, "name", where0);
-    const QString where = where0 + QStringLiteral(" (%1)").arg(d.name);
-    if (d.name.isEmpty())
-        fail(where, QStringLiteral("an object needs its \"name\""));
-    static const QStringList common = {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("x"),
-                                       QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
-                                       QStringLiteral("visible"), QStringLiteral("tag"), QStringLiteral("color"),
-                                       QStringLiteral("background"), QStringLiteral("font"),
-                                       QStringLiteral("align"), QStringLiteral("border")};
-    QStringList own;
-    if (d.type == u"text")
-        own = {QStringLiteral("text")};
-    else if (d.type == u"column")
-        own = {QStringLiteral("column"), QStringLiteral("format")};
-    else if (d.type == u"compute")
-        own = {QStringLiteral("expression"), QStringLiteral("format")};
-    else if (d.type == u"rectangle")
-        own = {QStringLiteral("pen"), QStringLiteral("brush")};
-    else if (d.type == u"line")
-        own = {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2"),
-               QStringLiteral("pen")};
-    else if (d.type == u"picture")
-        own = {QStringLiteral("file"), QStringLiteral("invert")};
-    else if (d.type == u"graph")
-        own = {QStringLiteral("graph")};
-    else
-        fail(where, QStringLiteral("unknown object type \"%1\"").arg(d.type));
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (!common.contains(it.key()) && !own.contains(it.key()))
-            fail(where, QStringLiteral("unknown key \"%1\"").arg(it.key()));
+    if (v.isUndefined() || v.isNull())
+        return;
+    const QJsonObject o = objectAt(v, where + QStringLiteral(".brush"));
+    checkKeys(o, {"color", "hatch"}, where + QStringLiteral(".brush"));
+    obj.brushColor = color(o.value(QLatin1String("color")), where);
+    obj.brushHatch = integer(o, "hatch", where, 6);
+}
 
+// What every kind of band object has: place, size, visibility, tag, colours, font, alignment, border.
+void readPlacement(const QJsonObject &o, DwObjectDef &d, const QString &where)
+{
     d.x = integer(o, "x", where);
     d.y = integer(o, "y", where);
     d.width = integer(o, "width", where);
@@ -287,41 +266,114 @@ DwObjectDef bandObject(const QJsonValue &v, const QString &bandName, const QStri
             d.backgroundMode = d.background.value == 536870912 ? 1 : 2;
     }
     d.font = font(o.value(QLatin1String("font")), where + QStringLiteral(".font"));
-    d.align = text(o, "align", where, d.type == u"text" ? QStringLiteral("left") : QStringLiteral("left"));
+    d.align = text(o, "align", where, QStringLiteral("left"));
     if (d.align != u"left" && d.align != u"center" && d.align != u"right" && d.align != u"justify")
         fail(where, QStringLiteral("\"align\" is left, center or right"));
     d.border = integer(o, "border", where);
+}
+
+void readTextObject(const QJsonObject &o, DwObjectDef &d, const QString &where)
+{
     d.text = text(o, "text", where);
+}
+
+void readColumnObject(const QJsonObject &o, DwObjectDef &d, const QString &where)
+{
     d.column = text(o, "column", where);
-    if (d.type == u"column" && d.column.isEmpty())
+    if (d.column.isEmpty())
         d.column = d.name;
+    d.format = text(o, "format", where);
+}
+
+void readComputeObject(const QJsonObject &o, DwObjectDef &d, const QString &where)
+{
     d.expression = text(o, "expression", where);
-    if (d.type == u"compute" && d.expression.trimmed().isEmpty())
+    if (d.expression.trimmed().isEmpty())
         fail(where, QStringLiteral("a computed field needs its \"expression\""));
     d.format = text(o, "format", where);
+}
+
+void readRectangleObject(const QJsonObject &o, DwObjectDef &d, const QString &where)
+{
+    readPen(o.value(QLatin1String("pen")), d, where + QStringLiteral(".pen"));
+    readBrush(o.value(QLatin1String("brush")), d, where);
+}
+
+// A line is given by its two ends; its place and size are the box around them.
+void readLineObject(const QJsonObject &o, DwObjectDef &d, const QString &where)
+{
+    d.x1 = integer(o, "x1", where);
+    d.y1 = integer(o, "y1", where);
+    d.x2 = integer(o, "x2", where);
+    d.y2 = integer(o, "y2", where);
+    d.x = std::min(d.x1, d.x2);
+    d.y = std::min(d.y1, d.y2);
+    d.width = std::abs(d.x2 - d.x1);
+    d.height = std::abs(d.y2 - d.y1);
+    readPen(o.value(QLatin1String("pen")), d, where + QStringLiteral(".pen"));
+}
+
+void readPictureObject(const QJsonObject &o, DwObjectDef &d, const QString &where)
+{
     d.file = text(o, "file", where);
     d.invert = integer(o, "invert", where);
-    if (d.type == u"line") {
-        d.x1 = integer(o, "x1", where);
-        d.y1 = integer(o, "y1", where);
-        d.x2 = integer(o, "x2", where);
-        d.y2 = integer(o, "y2", where);
-        d.x = std::min(d.x1, d.x2);
-        d.y = std::min(d.y1, d.y2);
-        d.width = std::abs(d.x2 - d.x1);
-        d.height = std::abs(d.y2 - d.y1);
-    }
-    readPen(o.value(QLatin1String("pen")), d, where + QStringLiteral(".pen"));
-    const QJsonValue brush = o.value(QLatin1String("brush"));
-    if (!brush.isUndefined() && !brush.isNull()) {
-        const QJsonObject b = objectAt(brush, where + QStringLiteral(".brush"));
-        checkKeys(b, {"color", "hatch"}, where + QStringLiteral(".brush"));
-        d.brushColor = color(b.value(QLatin1String("color")), where);
-        d.brushHatch = integer(b, "hatch", where, 6);
-    }
+}
+
+void readGraphObject(const QJsonObject &o, DwObjectDef &d, const QString &)
+{
     const QJsonValue graph = o.value(QLatin1String("graph"));
     if (graph.isObject())
         d.graph = graph.toObject();
+}
+
+// Each kind of band object: the keys it has besides the shared ones, and how they are read.
+struct ObjectKind
+{
+    const char *type;
+    std::vector<const char *> keys;
+    void (*read)(const QJsonObject &o, DwObjectDef &d, const QString &where);
+};
+
+const ObjectKind *objectKind(const QString &type)
+{
+    static const ObjectKind kinds[] = {
+        {"text", {"text"}, readTextObject},
+        {"column", {"column", "format"}, readColumnObject},
+        {"compute", {"expression", "format"}, readComputeObject},
+        {"rectangle", {"pen", "brush"}, readRectangleObject},
+        {"line", {"x1", "y1", "x2", "y2", "pen"}, readLineObject},
+        {"picture", {"file", "invert"}, readPictureObject},
+        {"graph", {"graph"}, readGraphObject},
+    };
+    for (const ObjectKind &k : kinds)
+        if (type == QLatin1String(k.type))
+            return &k;
+    return nullptr;
+}
+
+DwObjectDef bandObject(const QJsonValue &v, const QString &bandName, const QString &where0)
+{
+    const QJsonObject o = objectAt(v, where0);
+    DwObjectDef d;
+    d.band = bandName;
+    d.type = text(o, "type", where0);
+    d.name = text(o, "name", where0);
+    const QString where = where0 + QStringLiteral(" (%1)").arg(d.name);
+    if (d.name.isEmpty())
+        fail(where, QStringLiteral("an object needs its \"name\""));
+    const ObjectKind *kind = objectKind(d.type);
+    if (!kind)
+        fail(where, QStringLiteral("unknown object type \"%1\"").arg(d.type));
+    static const char *const shared[] = {"type", "name", "x", "y", "width", "height", "visible", "tag", "color",
+                                         "background", "font", "align", "border"};
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        auto named = [&](const char *k) { return it.key() == QLatin1String(k); };
+        if (std::none_of(std::begin(shared), std::end(shared), named)
+            && std::none_of(kind->keys.begin(), kind->keys.end(), named))
+            fail(where, QStringLiteral("unknown key \"%1\"").arg(it.key()));
+    }
+    readPlacement(o, d, where);
+    kind->read(o, d, where);
     if (d.width < 0 || d.height < 0)
         fail(where, QStringLiteral("a negative size"));
     return d;
@@ -346,6 +398,243 @@ int bandRank(const QString &name)
     if (name == u"summary")
         return 4;
     return 5;
+}
+
+void readArguments(const QJsonObject &source, DataObject &obj, const QString &where)
+{
+    const QJsonValue args = source.value(QLatin1String("arguments"));
+    if (!args.isUndefined() && !args.isNull()) {
+        if (!args.isArray())
+            fail(where, QStringLiteral("\"arguments\" is a list"));
+        for (const QJsonValue &a : args.toArray()) {
+            const QString w = where + QStringLiteral(".arguments");
+            const QJsonObject ao = objectAt(a, w);
+            checkKeys(ao, {"name", "type"}, w);
+            DwArgument arg;
+            arg.name = text(ao, "name", w);
+            arg.typeText = text(ao, "type", w);
+            if (arg.name.isEmpty() || arg.typeText.isEmpty())
+                fail(w, QStringLiteral("an argument needs \"name\" and \"type\""));
+            int width = 0, scale = 0;
+            arg.kind = columnKind(arg.typeText, width, scale, w);
+            obj.arguments << arg;
+        }
+    }
+}
+
+// Where the rows come from: a query, or the program itself (external).
+void readSource(const QJsonObject &root, DataObject &obj, const QString &where)
+{
+    const QJsonObject source = objectAt(root.value(QLatin1String("source")), where + QStringLiteral(".source"));
+    checkKeys(source, {"sql", "external", "arguments"}, where + QStringLiteral(".source"));
+    obj.sql = text(source, "sql", where + QStringLiteral(".source"));
+    obj.external = flag(source, "external", where, obj.sql.trimmed().isEmpty());
+    if (obj.external && !obj.sql.trimmed().isEmpty())
+        fail(where, QStringLiteral("an external source has no \"sql\""));
+    if (!obj.external && obj.sql.trimmed().isEmpty())
+        fail(where, QStringLiteral("the source needs its \"sql\""));
+    readArguments(source, obj, where);
+}
+
+// One column: its type, its database name, whether it is a key or updated, its initial value, format,
+// edit style and validation.
+DwColumn readColumn(const QJsonValue &cv, const QString &where, bool hasUpdate, std::set<QString> &names)
+{
+    QString w = where + QStringLiteral(".columns");
+    const QJsonObject co = objectAt(cv, w);
+    DwColumn c;
+    c.name = text(co, "name", w);
+    if (c.name.isEmpty())
+        fail(w, QStringLiteral("a column needs its \"name\""));
+    w += QStringLiteral(" (%1)").arg(c.name);
+    checkKeys(co, {"name", "type", "dbname", "key", "updatable", "initial", "tag", "visible", "tab", "format",
+                   "edit", "validationmsg", "validation"},
+              w);
+    if (!names.insert(c.name.toLower()).second)
+        fail(w, QStringLiteral("a second column of this name"));
+    c.typeText = text(co, "type", w);
+    if (c.typeText.isEmpty())
+        fail(w, QStringLiteral("a column needs its \"type\""));
+    c.kind = columnKind(c.typeText, c.width, c.scale, w);
+    c.dbName = text(co, "dbname", w, c.name);
+    c.key = flag(co, "key", w);
+    c.updatable = flag(co, "updatable", w, hasUpdate);
+    const QJsonValue init = co.value(QLatin1String("initial"));
+    if (!init.isUndefined() && !init.isNull()) {
+        c.hasInitial = true;
+        if (init.isString())
+            c.initial = init.toString();
+        else if (init.isDouble())
+            c.initial = QString::number(init.toDouble(), 'g', 17);
+        else if (init.isBool())
+            c.initial = init.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        else
+            fail(w, QStringLiteral("\"initial\" is a text or a number"));
+    }
+    c.tag = text(co, "tag", w);
+    c.hasTag = co.contains(QLatin1String("tag"));
+    c.visible = flag(co, "visible", w, true);
+    c.tab = integer(co, "tab", w);
+    c.format = text(co, "format", w, QStringLiteral("[general]"));
+    if (c.format.isEmpty())
+        c.format = QStringLiteral("[general]");
+    c.edit = editStyle(co.value(QLatin1String("edit")), w + QStringLiteral(".edit"));
+    c.validationMsg = text(co, "validationmsg", w);
+    c.validation = text(co, "validation", w);
+    if (c.hasInitial && c.initialValue().isNull() && c.initial.compare(u"null", Qt::CaseInsensitive) != 0)
+        fail(w, QStringLiteral("the initial value \"%1\" does not fit the type").arg(c.initial));
+    return c;
+}
+
+void readColumns(const QJsonObject &root, DataObject &obj, const QString &where)
+{
+    const QJsonValue cols = root.value(QLatin1String("columns"));
+    if (!cols.isArray())
+        fail(where, QStringLiteral("\"columns\" is a list"));
+    const bool hasUpdate = root.value(QLatin1String("update")).isObject();
+    std::set<QString> names;
+    for (const QJsonValue &cv : cols.toArray())
+        obj.columns << readColumn(cv, where, hasUpdate, names);
+}
+
+// The table an update writes to and the key columns that find its rows.
+void readUpdate(const QJsonObject &root, DataObject &obj, const QString &where)
+{
+    const QJsonValue upd = root.value(QLatin1String("update"));
+    if (upd.isObject()) {
+        const QString w = where + QStringLiteral(".update");
+        const QJsonObject uo = upd.toObject();
+        checkKeys(uo, {"table", "keys", "where"}, w);
+        obj.updateTable = text(uo, "table", w);
+        if (obj.updateTable.isEmpty())
+            fail(w, QStringLiteral("\"table\" is missing"));
+        if (obj.external)
+            fail(w, QStringLiteral("an external source is not updated"));
+        obj.updateWhere = text(uo, "where", w, QStringLiteral("keymodified"));
+        if (obj.updateWhere != u"key" && obj.updateWhere != u"keymodified")
+            fail(w, QStringLiteral("\"where\" is key or keymodified"));
+        const QJsonValue keys = uo.value(QLatin1String("keys"));
+        if (keys.isArray()) {
+            for (const QJsonValue &k : keys.toArray())
+                obj.updateKeys << k.toString();
+        } else if (!keys.isUndefined() && !keys.isNull()) {
+            fail(w, QStringLiteral("\"keys\" is a list of column names"));
+        } else {
+            for (const DwColumn &c : obj.columns)
+                if (c.key)
+                    obj.updateKeys << c.name;
+        }
+        if (obj.updateKeys.isEmpty())
+            fail(w, QStringLiteral("an update needs key columns"));
+        for (const QString &k : obj.updateKeys) {
+            const int i = obj.columnIndex(k);
+            if (i < 0)
+                fail(w, QStringLiteral("no column \"%1\"").arg(k));
+            obj.columns[i].key = true;
+        }
+    } else if (!upd.isUndefined() && !upd.isNull()) {
+        fail(where, QStringLiteral("\"update\" is an object or null"));
+    }
+}
+
+// Suppressed repeating values (grid).
+void readSuppress(const QJsonObject &root, DataObject &obj, const QString &where)
+{
+    const QJsonValue sup = root.value(QLatin1String("suppress"));
+    if (sup.isArray()) {
+        for (const QJsonValue &s : sup.toArray()) {
+            if (obj.columnIndex(s.toString()) < 0)
+                fail(where + QStringLiteral(".suppress"), QStringLiteral("no column \"%1\"").arg(s.toString()));
+            obj.suppress << s.toString();
+        }
+    } else if (!sup.isUndefined()) {
+        fail(where, QStringLiteral("\"suppress\" is a list of column names"));
+    }
+}
+
+void readGroups(const QJsonObject &root, DataObject &obj, const QString &where)
+{
+    const QJsonValue groups = root.value(QLatin1String("groups"));
+    if (groups.isArray()) {
+        for (const QJsonValue &gv : groups.toArray()) {
+            const QString w = where + QStringLiteral(".groups");
+            const QJsonObject go = objectAt(gv, w);
+            checkKeys(go, {"by", "expression", "newpage", "resetpagecount"}, w);
+            DwGroup g;
+            if (go.value(QLatin1String("by")).isArray()) {
+                for (const QJsonValue &b : go.value(QLatin1String("by")).toArray()) {
+                    if (obj.columnIndex(b.toString()) < 0)
+                        fail(w, QStringLiteral("no column \"%1\"").arg(b.toString()));
+                    g.by << b.toString();
+                }
+            }
+            g.expression = text(go, "expression", w);
+            if (g.by.isEmpty() == g.expression.isEmpty())
+                fail(w, QStringLiteral("a group has either \"by\" or \"expression\""));
+            obj.groups << g;
+        }
+    } else if (!groups.isUndefined() && !groups.isNull()) {
+        fail(where, QStringLiteral("\"groups\" is a list"));
+    }
+}
+
+DwBand readBand(const QString &bandName, const QJsonValue &v, const DataObject &obj, const QString &where)
+{
+    const QString w = where + QStringLiteral(".bands.") + bandName;
+    if (!validBandName(bandName))
+        fail(w, QStringLiteral("unknown band"));
+    if (bandName.contains(u'.') && bandName.section(u'.', 1).toInt() > obj.groups.size())
+        fail(w, QStringLiteral("no such group"));
+    const QJsonObject band = objectAt(v, w);
+    checkKeys(band, {"height", "color", "objects"}, w);
+    DwBand b;
+    b.name = bandName;
+    b.height = integer(band, "height", w);
+    if (b.height < 0)
+        fail(w, QStringLiteral("a negative height"));
+    b.color = color(band.value(QLatin1String("color")), w);
+    const QJsonValue objs = band.value(QLatin1String("objects"));
+    if (!objs.isUndefined() && !objs.isArray())
+        fail(w, QStringLiteral("\"objects\" is a list"));
+    for (const QJsonValue &ov : objs.toArray()) {
+        DwObjectDef d = bandObject(ov, bandName, w);
+        // An object that starts outside its band could never be seen: a mistake in the file.
+        // One that only runs past the band's bottom is clipped when drawn.
+        if (d.x < 0 || d.y < 0 || d.y >= b.height)
+            fail(w + QStringLiteral(" (%1)").arg(d.name), QStringLiteral("the object lies outside its band"));
+        b.objects << d;
+    }
+    return b;
+}
+
+// The bands in drawing order, each with its objects.
+void readBands(const QJsonObject &root, DataObject &obj, const QString &where)
+{
+    const QJsonValue bands = root.value(QLatin1String("bands"));
+    if (bands.isUndefined() || bands.isNull())
+        return;
+    const QJsonObject bo = objectAt(bands, where + QStringLiteral(".bands"));
+    for (auto it = bo.begin(); it != bo.end(); ++it)
+        obj.bands << readBand(it.key(), it.value(), obj, where);
+    std::stable_sort(obj.bands.begin(), obj.bands.end(), [](const DwBand &a, const DwBand &b) {
+        const int ra = bandRank(a.name), rb = bandRank(b.name);
+        if (ra != rb)
+            return ra < rb;
+        return a.name.section(u'.', 1).toInt() < b.name.section(u'.', 1).toInt();
+    });
+}
+
+// Names are unique over every band, and column objects name real columns.
+void checkObjectNames(const DataObject &obj, const QString &where)
+{
+    std::set<QString> objectNames;
+    for (const DwBand &b : obj.bands)
+        for (const DwObjectDef &d : b.objects) {
+            if (!objectNames.insert(d.name.toLower()).second)
+                fail(where, QStringLiteral("a second object named \"%1\"").arg(d.name));
+            if (d.type == u"column" && obj.columnIndex(d.column) < 0)
+                fail(where, QStringLiteral("the object \"%1\" shows no column \"%2\"").arg(d.name, d.column));
+        }
 }
 
 std::shared_ptr<DataObject> parseObject(const QByteArray &json)
@@ -373,34 +662,7 @@ std::shared_ptr<DataObject> parseObject(const QByteArray &json)
     if (units != u"pbunits")
         fail(where, QStringLiteral("the only units are \"pbunits\""));
 
-    // Source.
-    const QJsonObject source = objectAt(root.value(QLatin1String("source")), where + QStringLiteral(".source"));
-    checkKeys(source, {"sql", "external", "arguments"}, where + QStringLiteral(".source"));
-    obj->sql = text(source, "sql", where + QStringLiteral(".source"));
-    obj->external = flag(source, "external", where, obj->sql.trimmed().isEmpty());
-    if (obj->external && !obj->sql.trimmed().isEmpty())
-        fail(where, QStringLiteral("an external source has no \"sql\""));
-    if (!obj->external && obj->sql.trimmed().isEmpty())
-        fail(where, QStringLiteral("the source needs its \"sql\""));
-    const QJsonValue args = source.value(QLatin1String("arguments"));
-    if (!args.isUndefined() && !args.isNull()) {
-        if (!args.isArray())
-            fail(where, QStringLiteral("\"arguments\" is a list"));
-        for (const QJsonValue &a : args.toArray()) {
-            const QString w = where + QStringLiteral(".arguments");
-            const QJsonObject ao = objectAt(a, w);
-            checkKeys(ao, {"name", "type"}, w);
-            DwArgument arg;
-            arg.name = text(ao, "name", w);
-            arg.typeText = text(ao, "type", w);
-            if (arg.name.isEmpty() || arg.typeText.isEmpty())
-                fail(w, QStringLiteral("an argument needs \"name\" and \"type\""));
-            int width = 0, scale = 0;
-            arg.kind = columnKind(arg.typeText, width, scale, w);
-            obj->arguments << arg;
-        }
-    }
-
+    readSource(root, *obj, where);
     obj->background = color(objectAt(root.value(QLatin1String("color")).isUndefined()
                                          ? QJsonValue(QJsonObject())
                                          : root.value(QLatin1String("color")),
@@ -412,181 +674,12 @@ std::shared_ptr<DataObject> parseObject(const QByteArray &json)
     if (root.contains(QLatin1String("graph")))
         obj->graph = objectAt(root.value(QLatin1String("graph")), where + QStringLiteral(".graph"));
 
-    // Columns.
-    const QJsonValue cols = root.value(QLatin1String("columns"));
-    if (!cols.isArray())
-        fail(where, QStringLiteral("\"columns\" is a list"));
-    const bool hasUpdate = root.value(QLatin1String("update")).isObject();
-    std::set<QString> names;
-    for (const QJsonValue &cv : cols.toArray()) {
-        QString w = where + QStringLiteral(".columns");
-        const QJsonObject co = objectAt(cv, w);
-        DwColumn c;
-        c.name = text(co, "name", w);
-        if (c.name.isEmpty())
-            fail(w, QStringLiteral("a column needs its \"name\""));
-        w += QStringLiteral(" (%1)").arg(c.name);
-        checkKeys(co, {"name", "type", "dbname", "key", "updatable", "initial", "tag", "visible", "tab", "format",
-                       "edit", "validationmsg", "validation"},
-                  w);
-        if (!names.insert(c.name.toLower()).second)
-            fail(w, QStringLiteral("a second column of this name"));
-        c.typeText = text(co, "type", w);
-        if (c.typeText.isEmpty())
-            fail(w, QStringLiteral("a column needs its \"type\""));
-        c.kind = columnKind(c.typeText, c.width, c.scale, w);
-        c.dbName = text(co, "dbname", w, c.name);
-        c.key = flag(co, "key", w);
-        c.updatable = flag(co, "updatable", w, hasUpdate);
-        const QJsonValue init = co.value(QLatin1String("initial"));
-        if (!init.isUndefined() && !init.isNull()) {
-            c.hasInitial = true;
-            if (init.isString())
-                c.initial = init.toString();
-            else if (init.isDouble())
-                c.initial = QString::number(init.toDouble(), 'g', 17);
-            else if (init.isBool())
-                c.initial = init.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-            else
-                fail(w, QStringLiteral("\"initial\" is a text or a number"));
-        }
-        c.tag = text(co, "tag", w);
-        c.hasTag = co.contains(QLatin1String("tag"));
-        c.visible = flag(co, "visible", w, true);
-        c.tab = integer(co, "tab", w);
-        c.format = text(co, "format", w, QStringLiteral("[general]"));
-        if (c.format.isEmpty())
-            c.format = QStringLiteral("[general]");
-        c.edit = editStyle(co.value(QLatin1String("edit")), w + QStringLiteral(".edit"));
-        c.validationMsg = text(co, "validationmsg", w);
-        c.validation = text(co, "validation", w);
-        if (c.hasInitial && c.initialValue().isNull() && c.initial.compare(u"null", Qt::CaseInsensitive) != 0)
-            fail(w, QStringLiteral("the initial value \"%1\" does not fit the type").arg(c.initial));
-        obj->columns << c;
-    }
-
-    // Update.
-    const QJsonValue upd = root.value(QLatin1String("update"));
-    if (upd.isObject()) {
-        const QString w = where + QStringLiteral(".update");
-        const QJsonObject uo = upd.toObject();
-        checkKeys(uo, {"table", "keys", "where"}, w);
-        obj->updateTable = text(uo, "table", w);
-        if (obj->updateTable.isEmpty())
-            fail(w, QStringLiteral("\"table\" is missing"));
-        if (obj->external)
-            fail(w, QStringLiteral("an external source is not updated"));
-        obj->updateWhere = text(uo, "where", w, QStringLiteral("keymodified"));
-        if (obj->updateWhere != u"key" && obj->updateWhere != u"keymodified")
-            fail(w, QStringLiteral("\"where\" is key or keymodified"));
-        const QJsonValue keys = uo.value(QLatin1String("keys"));
-        if (keys.isArray()) {
-            for (const QJsonValue &k : keys.toArray())
-                obj->updateKeys << k.toString();
-        } else if (!keys.isUndefined() && !keys.isNull()) {
-            fail(w, QStringLiteral("\"keys\" is a list of column names"));
-        } else {
-            for (const DwColumn &c : obj->columns)
-                if (c.key)
-                    obj->updateKeys << c.name;
-        }
-        if (obj->updateKeys.isEmpty())
-            fail(w, QStringLiteral("an update needs key columns"));
-        for (const QString &k : obj->updateKeys) {
-            const int i = obj->columnIndex(k);
-            if (i < 0)
-                fail(w, QStringLiteral("no column \"%1\"").arg(k));
-            obj->columns[i].key = true;
-        }
-    } else if (!upd.isUndefined() && !upd.isNull()) {
-        fail(where, QStringLiteral("\"update\" is an object or null"));
-    }
-
-    // Suppressed repeating values (grid).
-    const QJsonValue sup = root.value(QLatin1String("suppress"));
-    if (sup.isArray()) {
-        for (const QJsonValue &s : sup.toArray()) {
-            if (obj->columnIndex(s.toString()) < 0)
-                fail(where + QStringLiteral(".suppress"), QStringLiteral("no column \"%1\"").arg(s.toString()));
-            obj->suppress << s.toString();
-        }
-    } else if (!sup.isUndefined()) {
-        fail(where, QStringLiteral("\"suppress\" is a list of column names"));
-    }
-
-    // Groups.
-    const QJsonValue groups = root.value(QLatin1String("groups"));
-    if (groups.isArray()) {
-        for (const QJsonValue &gv : groups.toArray()) {
-            const QString w = where + QStringLiteral(".groups");
-            const QJsonObject go = objectAt(gv, w);
-            checkKeys(go, {"by", "expression", "newpage", "resetpagecount"}, w);
-            DwGroup g;
-            if (go.value(QLatin1String("by")).isArray()) {
-                for (const QJsonValue &b : go.value(QLatin1String("by")).toArray()) {
-                    if (obj->columnIndex(b.toString()) < 0)
-                        fail(w, QStringLiteral("no column \"%1\"").arg(b.toString()));
-                    g.by << b.toString();
-                }
-            }
-            g.expression = text(go, "expression", w);
-            if (g.by.isEmpty() == g.expression.isEmpty())
-                fail(w, QStringLiteral("a group has either \"by\" or \"expression\""));
-            obj->groups << g;
-        }
-    } else if (!groups.isUndefined() && !groups.isNull()) {
-        fail(where, QStringLiteral("\"groups\" is a list"));
-    }
-
-    // Bands.
-    const QJsonValue bands = root.value(QLatin1String("bands"));
-    if (!bands.isUndefined() && !bands.isNull()) {
-        const QJsonObject bo = objectAt(bands, where + QStringLiteral(".bands"));
-        for (auto it = bo.begin(); it != bo.end(); ++it) {
-            const QString bandName = it.key();
-            const QString w = where + QStringLiteral(".bands.") + bandName;
-            if (!validBandName(bandName))
-                fail(w, QStringLiteral("unknown band"));
-            if (bandName.contains(u'.') && bandName.section(u'.', 1).toInt() > obj->groups.size())
-                fail(w, QStringLiteral("no such group"));
-            const QJsonObject band = objectAt(it.value(), w);
-            checkKeys(band, {"height", "color", "objects"}, w);
-            DwBand b;
-            b.name = bandName;
-            b.height = integer(band, "height", w);
-            if (b.height < 0)
-                fail(w, QStringLiteral("a negative height"));
-            b.color = color(band.value(QLatin1String("color")), w);
-            const QJsonValue objs = band.value(QLatin1String("objects"));
-            if (!objs.isUndefined() && !objs.isArray())
-                fail(w, QStringLiteral("\"objects\" is a list"));
-            for (const QJsonValue &ov : objs.toArray()) {
-                DwObjectDef d = bandObject(ov, bandName, w);
-                // An object that starts outside its band could never be seen: a mistake in the file.
-                // One that only runs past the band's bottom is clipped when drawn.
-                if (d.x < 0 || d.y < 0 || d.y >= b.height)
-                    fail(w + QStringLiteral(" (%1)").arg(d.name), QStringLiteral("the object lies outside its band"));
-                b.objects << d;
-            }
-            obj->bands << b;
-        }
-        std::stable_sort(obj->bands.begin(), obj->bands.end(), [](const DwBand &a, const DwBand &b) {
-            const int ra = bandRank(a.name), rb = bandRank(b.name);
-            if (ra != rb)
-                return ra < rb;
-            return a.name.section(u'.', 1).toInt() < b.name.section(u'.', 1).toInt();
-        });
-    }
-
-    // Names are unique over every band, and column objects name real columns.
-    std::set<QString> objectNames;
-    for (const DwBand &b : obj->bands)
-        for (const DwObjectDef &d : b.objects) {
-            if (!objectNames.insert(d.name.toLower()).second)
-                fail(where, QStringLiteral("a second object named \"%1\"").arg(d.name));
-            if (d.type == u"column" && obj->columnIndex(d.column) < 0)
-                fail(where, QStringLiteral("the object \"%1\" shows no column \"%2\"").arg(d.name, d.column));
-        }
+    readColumns(root, *obj, where);
+    readUpdate(root, *obj, where);
+    readSuppress(root, *obj, where);
+    readGroups(root, *obj, where);
+    readBands(root, *obj, where);
+    checkObjectNames(*obj, where);
     return obj;
 }
 
