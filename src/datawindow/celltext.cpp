@@ -2,6 +2,10 @@
 
 #include "platform/format.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace rt {
 
 int dwMaskDecimals(const QString &mask)
@@ -25,6 +29,14 @@ QString dwMaskFormat(const QString &mask, ExprType type, const Value &v)
 std::optional<Value> dwMaskParse(const QString &mask, ExprType type, const QString &text)
 {
     return EditMask(mask, type).parse(text);
+}
+
+QString dwFitNumber(const QString &text, const QFontMetrics &metrics, int room, int width)
+{
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    const int hash = std::max(1, metrics.horizontalAdvance(u'#'));
+    return QString(std::max(1, width / hash), u'#');
 }
 
 } // namespace rt

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QFontMetrics;
+
 namespace rt {
 
 // A value in a display format ("[general]" or "" for the default form); "" for null.
@@ -19,5 +21,9 @@ QString dwMaskFormat(const QString &mask, ExprType type, const Value &value);
 std::optional<Value> dwMaskParse(const QString &mask, ExprType type, const QString &text);
 // The places after the point of a numeric mask (2 for "###,###.00").
 int dwMaskDecimals(const QString &mask);
+
+// What a number shows in a field: its text where it fits within `room` pixels, else as many "#" as
+// the field's own `width` holds, so that no digit is ever cut off.
+QString dwFitNumber(const QString &text, const QFontMetrics &metrics, int room, int width);
 
 } // namespace rt

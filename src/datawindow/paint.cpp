@@ -64,6 +64,45 @@ void drawBorder(QPainter &p, const QRect &r, int border)
     p.restore();
 }
 
+// The row a computed field is evaluated on: its band's, or the first row for bands without one.
+long computeRow(long bandRow, long rowCount) { return bandRow >= 1 ? bandRow : std::min(rowCount, 1L); }
+
+// How far a text box may grow on the line it stands on without reaching another object of its band:
+// a right-aligned text grows to the left, a left-aligned one to the right, a centred one both ways
+// alike. Objects that hold the box inside them (a frame behind it) do not stop it.
+QRect roomInBand(const DwModel &model, const DwItem &item, const DwModelBand &band, const QRect &box,
+                 int bandWidth, int scrollX)
+{
+    int left = -scrollX;
+    int right = bandWidth - scrollX;
+    const int x1 = item.x;
+    const int x2 = item.x + item.width;
+    for (int index : band.items) {
+        const DwItem &o = model.items[index];
+        if (&o == &item || !o.visible || o.kind == DwItem::Kind::Graph)
+            continue;
+        const int ox1 = o.kind == DwItem::Kind::Line ? std::min(o.x, o.x2) : o.x;
+        const int ox2 = o.kind == DwItem::Kind::Line ? std::max(o.x, o.x2) : o.x + o.width;
+        const int oy1 = o.kind == DwItem::Kind::Line ? std::min(o.y, o.y2) : o.y;
+        const int oy2 = o.kind == DwItem::Kind::Line ? std::max(o.y, o.y2) : o.y + o.height;
+        if (oy2 <= item.y || oy1 >= item.y + item.height || (ox1 <= x1 && ox2 >= x2))
+            continue;
+        if (ox1 < x1)
+            left = std::max(left, dwUnitsToPxX(std::min(ox2, x1)) - scrollX + 2);
+        if (ox2 > x2)
+            right = std::min(right, dwUnitsToPxX(std::max(ox1, x2)) - scrollX - 2);
+    }
+    left = std::min(left, box.left());
+    right = std::max(right, box.right() + 1);
+    if (item.align & Qt::AlignRight)
+        return QRect(QPoint(left, box.top()), QPoint(box.right(), box.bottom()));
+    if (item.align & Qt::AlignHCenter) {
+        const int grow = std::min(box.left() - left, right - 1 - box.right());
+        return box.adjusted(-grow, 0, grow, 0);
+    }
+    return QRect(QPoint(box.left(), box.top()), QPoint(right - 1, box.bottom()));
+}
+
 } // namespace
 
 std::vector<DwPlacedBand> DwPainter::page(const DwPaintState &state) const
@@ -237,10 +276,7 @@ QString DwPainter::itemText(const DwItem &item, const DwPlacedBand &band) const
     case DwItem::Kind::Compute: {
         if (item.expression.isEmpty())
             return {};
-        long row = band.row;
-        if (row < 1)
-            row = std::min(m_rows.rowCount(), 1L);
-        const Value v = m_rows.evaluate(item.expression, row);
+        const Value v = m_rows.evaluate(item.expression, computeRow(band.row, m_rows.rowCount()));
         const QString text = item.format.isEmpty() ? dwFormatValue(v, QStringLiteral("[general]"))
                                                    : dwFormatValue(v, item.format);
         return text.isNull() ? QStringLiteral("") : text;
@@ -248,6 +284,16 @@ QString DwPainter::itemText(const DwItem &item, const DwPlacedBand &band) const
     default:
         return {};
     }
+}
+
+bool DwPainter::showsNumber(const DwItem &item, const DwPlacedBand &band) const
+{
+    if (item.kind == DwItem::Kind::Column) {
+        const ExprType type = m_model.columns[item.column].exprType;
+        return type == ExprType::Long || type == ExprType::Decimal || type == ExprType::Double;
+    }
+    return item.kind == DwItem::Kind::Compute
+           && m_rows.evaluate(item.expression, computeRow(band.row, m_rows.rowCount())).isNumber();
 }
 
 void DwPainter::paint(QPainter &p, const DwPaintState &state) const
@@ -337,7 +383,18 @@ void DwPainter::paintItem(QPainter &p, const DwItem &item, const DwPlacedBand &b
     p.setFont(item.font);
     p.setPen(selected ? QApplication::palette().color(QPalette::HighlightedText)
                       : colorOf(item.color, row, Qt::black));
-    p.drawText(r.adjusted(1, 0, -1, 0), int(item.align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+    QRect box = r.adjusted(1, 0, -1, 0);
+    QString shown = text;
+    // A number too wide for its field takes the free room beside it, else shows as "###": cutting
+    // off its leading digits would show a different number.
+    if (p.fontMetrics().horizontalAdvance(text) > box.width() && showsNumber(item, b)) {
+        const QRect room = roomInBand(m_model, item, *b.band, box,
+                                      std::max(state.viewport.width() + state.scrollX, contentWidth()), state.scrollX);
+        shown = dwFitNumber(text, p.fontMetrics(), room.width(), box.width());
+        if (shown == text)
+            box = room;
+    }
+    p.drawText(box, int(item.align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
 }
 
 } // namespace rt

@@ -79,6 +79,7 @@ private:
                    bool selected) const;
     QColor colorOf(const DwColorSpec &def, long row, const QColor &fallback) const;
     bool suppressed(const DwItem &item, long row) const;
+    bool showsNumber(const DwItem &item, const DwPlacedBand &band) const;
 
     const DwModel &m_model;
     const DwRowSource &m_rows;

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 
 using rt::Value;
 
@@ -47,6 +48,20 @@ QList<QColor> runs(const QImage &image, int x, int fromY)
 QImage shot(rt::DataWindow *dw)
 {
     return dw->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// True when `area` of a shot shows `text` drawn in black in the objects' default font inside `box`
+// (relative to the area), on the colour the control painted at the area's top left corner.
+bool showsText(const QImage &image, QRect area, QRect box, Qt::Alignment align, const QString &text)
+{
+    QImage expected(area.size(), QImage::Format_RGB32);
+    expected.fill(image.pixelColor(area.topLeft()));
+    QPainter p(&expected);
+    p.setFont(QApplication::font());
+    p.setPen(Qt::black);
+    p.drawText(box, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+    p.end();
+    return image.copy(area) == expected;
 }
 
 } // namespace
@@ -232,6 +247,36 @@ private slots:
         QCOMPARE(iface->tableInterface(), nullptr);
         QVERIFY(!remark->isValid());
         QCOMPARE(remark->text(QAccessible::Name), QString());
+    }
+
+    // A number wider than its field never loses digits: it takes the free room beside it in its band,
+    // and where there is none the field shows "#" all over; its text stays whole for readers.
+    void numbersTooWideForTheirFieldKeepEveryDigit()
+    {
+        DW_REQUIRE_STORE();
+        DwFixture f("test_dw_grid", {{Value("甲"), Value(*rt::Decimal::parse(u"166991058727.06")), Value(), Value(), Value(), Value()},
+                                     {Value("乙"), Value(rt::Decimal::fromInt(12)), Value(), Value(), Value(), Value()}});
+        const QFontMetrics fm(QApplication::font());
+        auto hashes = [&](const QRect &field) { return QString((field.width() - 2) / fm.horizontalAdvance(u'#'), u'#'); };
+        auto inField = [](const QRect &field) { return QRect(1, 0, field.width() - 2, field.height()); };
+
+        const QRect cell = f.dw->ObjectRect("金额", 1);
+        QVERIFY(fm.horizontalAdvance(f.dw->DisplayedText("金额", 1)) > cell.width());
+        QVERIFY(showsText(shot(f.dw), cell, inField(cell), Qt::AlignRight, hashes(cell)));
+        QCOMPARE(f.dw->DisplayedText("金额", 1), QStringLiteral("166,991,058,727.06"));
+        const QRect small = f.dw->ObjectRect("金额", 2);
+        QVERIFY(showsText(shot(f.dw), small, inField(small), Qt::AlignRight, QStringLiteral("12.00")));
+
+        // "合计：" leaves no room before the total; once it is narrower, the total shows in full.
+        const QRect total = f.dw->ObjectRect("compute_1");
+        const QString sum = QStringLiteral("166991058739.06");
+        QCOMPARE(f.dw->DisplayedText("compute_1"), sum);
+        QVERIFY(showsText(shot(f.dw), total, inField(total), Qt::AlignRight, hashes(total)));
+        QCOMPARE(f.dw->Modify(QStringLiteral("t_1.Width='100'")), QString());
+        const int width = fm.horizontalAdvance(sum) + 4;
+        QVERIFY(f.dw->ObjectRect("t_1").right() < total.right() - width);
+        const QRect wide(QPoint(total.right() + 1 - width, total.top()), total.bottomRight());
+        QVERIFY(showsText(shot(f.dw), wide, QRect(0, 0, wide.width() - 1, wide.height()), Qt::AlignRight, sum));
     }
 
     void freeformReadsBackAsLabelledFieldsAndAnEditableText()
