@@ -367,6 +367,15 @@ private:
             series->attachAxis(valueAxis);
         };
 
+        // Qt Charts lays out only the axes a series uses: an empty graph without a series caption
+        // would show its category axis title in a corner and no axis.
+        if (data.isEmpty()) {
+            auto *frame = new QLineSeries;
+            attach(frame);
+            for (QLegendMarker *marker : m_chart->legend()->markers(frame))
+                marker->setVisible(false);
+        }
+
         // The series label has no axis to carry it in two dimensions: it leads the legend instead.
         if (!settings.seriesLabel.isEmpty() && !settings.series.isEmpty()) {
             auto *caption = new QLineSeries;

@@ -187,6 +187,42 @@ private slots:
         QCOMPARE(canvas->sliceLabels(), labels);
     }
 
+    // An empty graph, with or without a series column, draws its frame as a drawn one does: the
+    // category axis along the bottom of the plot, and nothing in the corner above the value axis.
+    void emptyGraphDrawsItsAxes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("hasSeries");
+        QTest::newRow("column, series") << int(GraphSettings::Type::Column) << true;
+        QTest::newRow("column, one series") << int(GraphSettings::Type::Column) << false;
+        QTest::newRow("line, series") << int(GraphSettings::Type::Line) << true;
+    }
+    void emptyGraphDrawsItsAxes()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, hasSeries);
+        QWidget host;
+        host.resize(656, 372);
+        auto canvas = rt::MakeChartCanvas(&host);
+        canvas->widget()->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        canvas->draw(settings(GraphSettings::Type(type), hasSeries), GraphData());
+        QCoreApplication::processEvents();
+        const QImage image = canvas->widget()->grab().toImage();
+        const QRect plot = canvas->plotArea().toAlignedRect();
+        QVERIFY(plot.width() > 300 && plot.height() > 100);
+        auto inked = [&](const QRect &area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += qGray(image.pixel(x, y)) < 250 ? 1 : 0;
+            return n;
+        };
+        QVERIFY(inked(QRect(plot.left(), plot.bottom() - 1, plot.width(), 3)) > plot.width() / 2);
+        QCOMPARE(inked(QRect(0, 0, plot.left() - 20, plot.top() - 10)), 0);
+    }
+
     // A graph drawn over another shows nothing of the one before.
     void redrawLeavesNothingBehind()
     {
