@@ -11,6 +11,7 @@
 
 #include "platform/value.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QPointF>
 #include <QRectF>
@@ -115,12 +116,13 @@ public:
     virtual QPointF backgroundPosition() const = 0;
     // The shares written on the slices of a pie, in category order ("25.00%"); empty for other graphs.
     virtual QStringList sliceLabels() const = 0;
-    // The legend as drawn: each entry's text as shown (elided where it does not fit) and the box it
-    // takes, markers included.
+    // The legend as drawn: each entry's text as shown (elided where it does not fit), the box it
+    // takes, markers included, and its marker's colour (none for the series caption).
     struct LegendEntry
     {
         QString text;
         QRectF rect;
+        QColor colour;
     };
     virtual std::vector<LegendEntry> legendEntries() const = 0;
     virtual QRectF plotArea() const = 0;

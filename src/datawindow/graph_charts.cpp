@@ -44,6 +44,29 @@ QString shareText(Decimal part, Decimal total)
     return Decimal::fromRaw(hundredths * 100).toString(2) + u'%';
 }
 
+// Twenty colours that stay apart from each other on white (no two closer than a CIE76 distance of
+// 20), for series and slices in their order; past twenty the colours come round again with lines
+// dashed and fills hatched, so every series still looks different from every other.
+struct SeriesLook
+{
+    QColor colour;
+    Qt::PenStyle line = Qt::SolidLine;
+    Qt::BrushStyle fill = Qt::SolidPattern;
+};
+
+SeriesLook seriesLook(int index)
+{
+    static const QRgb colours[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b, 0xe377c2,
+                                   0x7f7f7f, 0xbcbd22, 0x17becf, 0x334400, 0x1100cc, 0x005555, 0x771155,
+                                   0x886600, 0x99aaff, 0x444455, 0xccaa99, 0xaabbaa, 0xff7777};
+    static const Qt::PenStyle lines[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    static const Qt::BrushStyle fills[] = {Qt::SolidPattern, Qt::BDiagPattern, Qt::FDiagPattern, Qt::DiagCrossPattern,
+                                           Qt::CrossPattern};
+    constexpr int count = int(std::size(colours));
+    const int round = (std::max(0, index) / count) % int(std::size(lines));
+    return {QColor(colours[std::max(0, index) % count]), lines[round], fills[round]};
+}
+
 QFont graphFont(int pixelSize, bool bold)
 {
     QFont f(QStringLiteral("Arial"));
@@ -189,12 +212,13 @@ public:
                 QRectF r = e.label->mapRectToScene(e.label->boundingRect());
                 if (e.box)
                     r = r.united(e.box->mapRectToScene(e.box->rect()));
-                entries.push_back({e.label->text(), QRectF(toView(r.topLeft()), toView(r.bottomRight()))});
+                entries.push_back({e.label->text(), QRectF(toView(r.topLeft()), toView(r.bottomRight())),
+                                   e.box ? e.box->brush().color() : QColor()});
             }
         } else if (m_chart->legend()->isVisible()) {
             for (const QLegendMarker *marker : m_chart->legend()->markers())
                 if (marker->isVisible())
-                    entries.push_back({marker->label(), QRectF()});
+                    entries.push_back({marker->label(), QRectF(), marker->brush().color()});
         }
         return entries;
     }
@@ -217,14 +241,15 @@ private:
         QGraphicsSimpleTextItem *label = nullptr;
     };
 
-    void addLegendEntry(const QString &text, const QColor *colour)
+    // An entry with no brush is the series caption, which has no marker.
+    void addLegendEntry(const QString &text, const QBrush &marker = QBrush())
     {
         OwnEntry e;
         e.text = text;
-        if (colour) {
+        if (marker.style() != Qt::NoBrush) {
             e.box = new QGraphicsRectItem(m_chart);
-            e.box->setBrush(*colour);
-            e.box->setPen(QPen(colour->darker(130), 1));
+            e.box->setBrush(marker);
+            e.box->setPen(QPen(marker.color().darker(130), 1));
         }
         e.label = new QGraphicsSimpleTextItem(text, m_chart);
         e.label->setBrush(Qt::black);
@@ -385,7 +410,7 @@ private:
             for (QLegendMarker *marker : m_chart->legend()->markers(caption))
                 marker->setPen(QPen(Qt::transparent));
             if (m_ownLegend)
-                addLegendEntry(caption->name(), nullptr);
+                addLegendEntry(caption->name());
         }
 
         if (settings.type == GraphSettings::Type::Column) {
@@ -397,11 +422,14 @@ private:
                 m_bars->append(set);
             }
             attach(m_bars);
-            if (m_ownLegend)
-                for (QBarSet *set : m_bars->barSets()) {
-                    const QColor colour = set->color();
-                    addLegendEntry(set->label(), &colour);
-                }
+            for (qsizetype i = 0; i < m_bars->barSets().size(); ++i) {
+                QBarSet *set = m_bars->barSets().at(i);
+                const SeriesLook look = seriesLook(int(i));
+                set->setBrush(QBrush(look.colour, look.fill));
+                set->setPen(QPen(look.colour.darker(130), 1));
+                if (m_ownLegend)
+                    addLegendEntry(set->label(), set->brush());
+            }
         } else {
             for (int s = 1; s <= data.seriesCount(); ++s) {
                 auto *line = new QLineSeries;
@@ -411,11 +439,15 @@ private:
                     if (data.hasPoint(s, n))
                         line->append(n - 1, data.value(s, n).toDouble());
                 attach(line);
+                const SeriesLook look = seriesLook(s - 1);
+                QPen pen = line->pen();
+                pen.setColor(look.colour);
+                pen.setStyle(look.line);
+                line->setPen(pen);
+                line->setBrush(look.colour);   // the point markers
                 m_lines.push_back(line);
-                if (m_ownLegend) {
-                    const QColor colour = line->color();
-                    addLegendEntry(line->name(), &colour);
-                }
+                if (m_ownLegend)
+                    addLegendEntry(line->name(), QBrush(look.colour, look.fill));
             }
         }
 
@@ -443,6 +475,18 @@ private:
             m_pie->append(slice);
         }
         m_chart->addSeries(m_pie);
+        // Slices are parted by white edges; a slice that fills the whole pie, or one with nothing in
+        // it, has no edge, which would show as a white seam at twelve o'clock.
+        int filled = 0;
+        for (int n = 1; n <= data.categoryCount(); ++n)
+            filled += data.value(1, n).raw() != 0 ? 1 : 0;
+        for (qsizetype i = 0; i < m_pie->slices().size(); ++i) {
+            QPieSlice *slice = m_pie->slices().at(i);
+            const SeriesLook look = seriesLook(int(i));
+            slice->setBrush(QBrush(look.colour, look.fill));
+            const bool edged = filled > 1 && data.value(1, int(i) + 1).raw() != 0;
+            slice->setPen(edged ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
+        }
         // The legend lists the categories, the slices carry their shares.
         const QList<QLegendMarker *> markers = m_chart->legend()->markers(m_pie);
         for (qsizetype i = 0; i < markers.size(); ++i)

@@ -5,6 +5,9 @@
 
 #include <QImage>
 #include <QTest>
+
+#include <array>
+#include <cmath>
 #include <QWidget>
 
 using rt::Decimal;
@@ -40,6 +43,33 @@ GraphData monthsData()
                                 {Value(5), Value("消耗支出"), money("450.5")},
                                 {Value(5), Value("广告收入"), money("800")}},
                                true, QString());
+}
+
+// The CIE76 distance of two colours: about 2 is the least an eye tells apart; 20 is plainly different.
+double colourDistance(const QColor &a, const QColor &b)
+{
+    auto lab = [](const QColor &c) {
+        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const double r = linear(c.redF()), g = linear(c.greenF()), bl = linear(c.blueF());
+        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047);
+        const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * bl);
+        const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883);
+        return std::array<double, 3>{116 * y - 16, 500 * (x - y), 200 * (y - z)};
+    };
+    const auto p = lab(a);
+    const auto q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+std::vector<GraphData::Row> namedRows(int count, bool asSeries)
+{
+    std::vector<GraphData::Row> rows;
+    for (int i = 0; i < count; ++i) {
+        const Value name(QStringLiteral("客户%1").arg(QChar(u'甲' + i)));
+        rows.push_back({asSeries ? Value(i % 12 + 1) : name, asSeries ? name : Value(), money("100")});
+    }
+    return rows;
 }
 
 } // namespace
@@ -221,6 +251,66 @@ private slots:
         };
         QVERIFY(inked(QRect(plot.left(), plot.bottom() - 1, plot.width(), 3)) > plot.width() / 2);
         QCOMPARE(inked(QRect(0, 0, plot.left() - 20, plot.top() - 10)), 0);
+    }
+
+    // Every series of a line or column graph and every slice of a pie has a colour of its own, far
+    // from all the others: a dozen customers, the demo's eight consumption items.
+    void everySeriesHasAColourOfItsOwn_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("count");
+        QTest::newRow("line, 14 customers") << int(GraphSettings::Type::Line) << 14;
+        QTest::newRow("column, 2 series") << int(GraphSettings::Type::Column) << 2;
+        QTest::newRow("pie, 8 items") << int(GraphSettings::Type::Pie) << 8;
+    }
+    void everySeriesHasAColourOfItsOwn()
+    {
+        QFETCH(int, type);
+        QFETCH(int, count);
+        const bool pie = type == int(GraphSettings::Type::Pie);
+        QWidget host;
+        host.resize(656, 372);
+        auto canvas = rt::MakeChartCanvas(&host);
+        canvas->widget()->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        canvas->draw(settings(GraphSettings::Type(type), !pie), GraphData::fromRows(namedRows(count, !pie), !pie, QString()));
+        QList<QColor> colours;
+        for (const auto &e : canvas->legendEntries())
+            if (e.colour.isValid())
+                colours << e.colour;
+        QCOMPARE(colours.size(), count);
+        for (qsizetype i = 0; i < colours.size(); ++i)
+            for (qsizetype j = 0; j < i; ++j)
+                QVERIFY2(colourDistance(colours[i], colours[j]) >= 20,
+                         qPrintable(colours[i].name() + u' ' + colours[j].name()));
+    }
+
+    // A pie of one slice is one disc of one colour, with no edge drawn up to twelve o'clock.
+    void oneSlicePieHasNoSeam()
+    {
+        QWidget host;
+        host.resize(656, 372);
+        auto canvas = rt::MakeChartCanvas(&host);
+        canvas->widget()->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        canvas->draw(settings(GraphSettings::Type::Pie, false),
+                     GraphData::fromRows({{Value("纸张"), {}, money("5")}, {Value("印刷"), {}, money("0")}}, false, QString()));
+        QCoreApplication::processEvents();
+        const QImage image = canvas->widget()->grab().toImage();
+        // The middle of the slice lies at three fifths of the radius below the centre.
+        const QPointF middle = canvas->pointPosition(1, 2);
+        const QPointF centre = canvas->plotArea().center();
+        const double radius = (middle.y() - centre.y()) / 0.6;
+        QVERIFY(radius > 40);
+        const QColor fill = image.pixelColor(middle.toPoint());
+        QVERIFY(fill != QColor(Qt::white));
+        for (double t = 0.1; t < 0.95; t += 0.05)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint at(int(centre.x()) + dx, int(centre.y() - t * radius));
+                QVERIFY2(colourDistance(image.pixelColor(at), fill) < 3, qPrintable(QString::number(t)));
+            }
     }
 
     // A graph drawn over another shows nothing of the one before.
