@@ -62,6 +62,20 @@ double colourDistance(const QColor &a, const QColor &b)
     return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
 }
 
+// A canvas of the statistics sheets' graph size, on a window being shown.
+struct ShownCanvas
+{
+    QWidget host;
+    std::unique_ptr<rt::GraphCanvas> canvas;
+    ShownCanvas()
+    {
+        host.resize(656, 372);
+        canvas = rt::MakeChartCanvas(&host);
+        canvas->widget()->setGeometry(host.rect());
+        host.show();
+    }
+};
+
 std::vector<GraphData::Row> namedRows(int count, bool asSeries)
 {
     std::vector<GraphData::Row> rows;
@@ -231,12 +245,9 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(bool, hasSeries);
-        QWidget host;
-        host.resize(656, 372);
-        auto canvas = rt::MakeChartCanvas(&host);
-        canvas->widget()->setGeometry(host.rect());
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ShownCanvas shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
+        rt::GraphCanvas *canvas = shown.canvas.get();
         canvas->draw(settings(GraphSettings::Type(type), hasSeries), GraphData());
         QCoreApplication::processEvents();
         const QImage image = canvas->widget()->grab().toImage();
@@ -268,12 +279,9 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, count);
         const bool pie = type == int(GraphSettings::Type::Pie);
-        QWidget host;
-        host.resize(656, 372);
-        auto canvas = rt::MakeChartCanvas(&host);
-        canvas->widget()->setGeometry(host.rect());
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ShownCanvas shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
+        rt::GraphCanvas *canvas = shown.canvas.get();
         canvas->draw(settings(GraphSettings::Type(type), !pie), GraphData::fromRows(namedRows(count, !pie), !pie, QString()));
         QList<QColor> colours;
         for (const auto &e : canvas->legendEntries())
@@ -289,12 +297,9 @@ private slots:
     // A pie of one slice is one disc of one colour, with no edge drawn up to twelve o'clock.
     void oneSlicePieHasNoSeam()
     {
-        QWidget host;
-        host.resize(656, 372);
-        auto canvas = rt::MakeChartCanvas(&host);
-        canvas->widget()->setGeometry(host.rect());
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ShownCanvas shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
+        rt::GraphCanvas *canvas = shown.canvas.get();
         canvas->draw(settings(GraphSettings::Type::Pie, false),
                      GraphData::fromRows({{Value("纸张"), {}, money("5")}, {Value("印刷"), {}, money("0")}}, false, QString()));
         QCoreApplication::processEvents();
