@@ -98,6 +98,35 @@ void MdiFrame::sheetActivated(QMdiSubWindow *sub)
         w->runActivate();
 }
 
+void MdiFrame::changeEvent(QEvent *event)
+{
+    Window::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        returnFocusToActiveSheet();
+}
+
+// While the frame was inactive the control that had the focus in the active sheet may have gone (a
+// cell editor hides when another window takes the focus). Qt would then focus the first sheet of the
+// tab chain and bring it to the front; the sheet that was active keeps the activation and the focus.
+void MdiFrame::returnFocusToActiveSheet()
+{
+    Window *sheet = m_activeSheet;
+    QMdiSubWindow *sub = sheet && sheet->IsOpen() ? sheet->sheetFrame() : nullptr;
+    if (!sub)
+        return;
+    const QWidget *focus = focusWidget();
+    if (focus && focus->isVisible() && sub->isAncestorOf(focus))
+        return;
+    QWidget *target = sheet->focusWidget();
+    while (target && target != sheet
+           && !(target->isVisible() && target->isEnabled() && target->focusPolicy() != Qt::NoFocus))
+        target = target->parentWidget();
+    if (!target || target == sheet)
+        target = sub;
+    m_area->setActiveSubWindow(sub);
+    target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void MdiFrame::closeEvent(QCloseEvent *event)
 {
     if (IsOpen()) {

@@ -37,6 +37,7 @@ public:
 
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -44,6 +45,7 @@ protected:
 
 private:
     void sheetActivated(QMdiSubWindow *sub);
+    void returnFocusToActiveSheet();
 
     QMenuBar *m_menuBar = nullptr;
     QMdiArea *m_area = nullptr;
