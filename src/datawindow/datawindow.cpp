@@ -267,6 +267,8 @@ void DataWindow::Private::dropEditor()
     if (old->widget()->hasFocus())
         q->setFocus(Qt::OtherFocusReason);
     old->widget()->hide();
+    if (focusing)
+        focusingEditor = std::move(old);
     old.reset();
     dropping = false;
 }
@@ -340,8 +342,18 @@ void DataWindow::Private::placeEditor()
     editor->widget()->setGeometry(painter->itemRect(item, band, q->horizontalScrollBar()->value()));
     if (!editor->widget()->isVisible())
         editor->widget()->show();
-    if (hasFocusWithin() && !editor->widget()->hasFocus())
+    if (hasFocusWithin() && !editor->widget()->hasFocus() && !focusing) {
+        focusing = true;
         editor->widget()->setFocus(Qt::OtherFocusReason);
+        focusing = false;
+        if (focusingEditor) {
+            // The focus went to an editor that is gone: the control takes it (and hands it to the
+            // editor of its current cell) before that editor is deleted.
+            if (focusingEditor->widget()->hasFocus())
+                q->setFocus(Qt::OtherFocusReason);
+            focusingEditor.reset();
+        }
+    }
 }
 
 bool DataWindow::Private::convertText(int column, const QString &text, Value &out) const

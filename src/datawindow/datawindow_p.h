@@ -29,6 +29,10 @@ public:
     QString objectName;
 
     std::unique_ptr<DwEditor> editor;
+    // An editor dropped while it was taking the focus (the focus change activated a sheet, whose read
+    // dropped it): deleted once that focus change has returned.
+    std::unique_ptr<DwEditor> focusingEditor;
+    bool focusing = false;
     long editorRow = 0;
     int editorColumn = 0;            // 1-based
 

@@ -118,6 +118,36 @@ private slots:
         QVERIFY(win::w_yh_gl);
         QCOMPARE(win::w_yh_gl->dw_1->GetItemString(1, u"账号"_s), account);
     }
+
+    // A click on a cell of the sheet behind brings that sheet to the front; its activation reads its
+    // rows again while the clicked cell's editor is taking the focus.
+    void aClickOnTheSheetBehindBringsItToTheFront()
+    {
+        testsupport::TestDb &db = sharedDb();
+        insertAds(db, someAds());
+        db.insert(u"管理员"_s, {u"账号"_s, u"密码"_s}, {{u"amdin"_s, u"abc"_s}});
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        auto *ads = open(win::w_gg_lb);
+        auto *accounts = open(win::w_yhxx);
+        QVERIFY(ads && accounts);
+        ads->sheetFrame()->move(0, 0);
+        accounts->sheetFrame()->move(ads->sheetFrame()->width() / 2, 0);
+        QTest::mouseClick(accounts->dw_1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          accounts->dw_1->ObjectRect(u"账号"_s, 1).center());
+        QTest::qWait(20);
+        insertAds(db, {Ad{u"A006"_s, u"新"_s, u"丁公司"_s, rt::Value(u"1"_s), u"2011-05-01 00:00:00"_s, rt::Value()}});
+
+        const QPoint at = ads->dw_1->ObjectRect(u"广告编号"_s, 2).center();
+        QVERIFY(ads->dw_1->viewport()->rect().contains(at));
+        QTest::mouseClick(ads->dw_1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        QCOMPARE(m_frame->GetActiveSheet(), ads);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible());
+        QVERIFY(focus == ads->dw_1 || ads->dw_1->isAncestorOf(focus));
+        QCOMPARE(ads->dw_1->RowCount(), 6L);
+    }
 };
 
 QTEST_MAIN(TestSheetFocusX11)
