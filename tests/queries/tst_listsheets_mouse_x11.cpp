@@ -1,5 +1,6 @@
-// The list sheets under a real X server's mouse: a click on the scroll bar of a long list, and a double
-// click on a cell whose editor the first click brought up.
+// The list sheets under a real X server's mouse: a click on the scroll bar of a long list, a double
+// click on a cell whose editor the first click brought up, and which sheet has the focus after an
+// editor window or a click on the sheet behind.
 
 #include "queriesfixture.h"
 
@@ -11,6 +12,8 @@
 #include "platform/window_frame.h"
 #include "support/windows.h"
 
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 
 using namespace queriestest;
@@ -55,6 +58,14 @@ class TestListSheetsMouseX11 : public QObject
         QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(dw->viewport(), at));
         QTest::qWait(50);
         return under != nullptr;
+    }
+
+    static bool inside(const QWidget *w, const rt::Window *sheet)
+    {
+        for (; w; w = w->parentWidget())
+            if (w == static_cast<const QWidget *>(sheet->sheetFrame()))
+                return true;
+        return false;
     }
 
 private slots:
@@ -125,6 +136,85 @@ private slots:
         QVERIFY(clickThenDoubleClick(sheet->dw_1, u"账号"_s, row));
         QVERIFY(win::w_yh_gl);
         QCOMPARE(win::w_yh_gl->dw_1->GetItemString(1, u"账号"_s), u"bob"_s);
+    }
+
+    // With 广告业务查询 opened first and 客户信息查询 in front, the account editor opened from a row;
+    // then the frame gets the activation back, by a click on it or by closing the editor.
+    void theSheetThatHadTheFocusKeepsIt_data()
+    {
+        QTest::addColumn<bool>("closeEditor");
+        QTest::newRow("frame activated again") << false;
+        QTest::newRow("editor closed") << true;
+    }
+    void theSheetThatHadTheFocusKeepsIt()
+    {
+        QFETCH(bool, closeEditor);
+        testsupport::TestDb &db = sharedDb();
+        insertAds(db, someAds());
+        db.insert(u"管理员"_s, {u"账号"_s, u"密码"_s}, {{u"amdin"_s, u"abc"_s}, {u"bob"_s, u"xyz"_s}});
+        auto *ads = open(win::w_gg_lb);
+        auto *accounts = open(win::w_yhxx);
+        QVERIFY(ads && accounts);
+        QCOMPARE(m_frame->GetActiveSheet(), accounts);
+        QCOMPARE(ads->dw_1->RowCount(), 5L);
+
+        clickThenDoubleClick(accounts->dw_1, u"账号"_s, 2);
+        QVERIFY(win::w_yh_gl);
+        maintenance::w_yh_gl *editor = win::w_yh_gl.get();
+        const QString account = editor->dw_1->GetItemString(1, u"账号"_s);
+        QCOMPARE(account, accounts->dw_1->GetItemString(2, u"账号"_s));
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+
+        // A row added meanwhile shows where a sheet reads again.
+        insertAds(db, {Ad{u"A006"_s, u"新"_s, u"丁公司"_s, rt::Value(u"1"_s), u"2011-05-01 00:00:00"_s, rt::Value()}});
+        if (closeEditor)
+            rt::Close(editor);
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QTest::qWait(50);
+
+        QCOMPARE(m_frame->GetActiveSheet(), accounts);
+        QCOMPARE(m_frame->GetFirstSheet(), accounts);
+        QVERIFY(inside(QApplication::focusWidget(), accounts));
+        QCOMPARE(ads->dw_1->RowCount(), 5L);
+
+        // The same place again opens the same account.
+        if (win::w_yh_gl)
+            rt::Close(win::w_yh_gl.get());
+        QTest::qWait(20);
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        clickThenDoubleClick(accounts->dw_1, u"账号"_s, 2);
+        QVERIFY(win::w_yh_gl);
+        QCOMPARE(win::w_yh_gl->dw_1->GetItemString(1, u"账号"_s), account);
+    }
+
+    // A click on a cell of the sheet behind brings that sheet to the front; its activation reads its
+    // rows again while the clicked cell's editor is taking the focus.
+    void aClickOnTheSheetBehindBringsItToTheFront()
+    {
+        testsupport::TestDb &db = sharedDb();
+        insertAds(db, someAds());
+        db.insert(u"管理员"_s, {u"账号"_s, u"密码"_s}, {{u"amdin"_s, u"abc"_s}});
+        auto *ads = open(win::w_gg_lb);
+        auto *accounts = open(win::w_yhxx);
+        QVERIFY(ads && accounts);
+        ads->sheetFrame()->move(0, 0);
+        accounts->sheetFrame()->move(ads->sheetFrame()->width() / 2, 0);
+        QTest::mouseClick(accounts->dw_1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          accounts->dw_1->ObjectRect(u"账号"_s, 1).center());
+        QTest::qWait(20);
+        insertAds(db, {Ad{u"A006"_s, u"新"_s, u"丁公司"_s, rt::Value(u"1"_s), u"2011-05-01 00:00:00"_s, rt::Value()}});
+
+        const QPoint at = ads->dw_1->ObjectRect(u"广告编号"_s, 2).center();
+        QVERIFY(ads->dw_1->viewport()->rect().contains(at));
+        QTest::mouseClick(ads->dw_1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        QCOMPARE(m_frame->GetActiveSheet(), ads);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible());
+        QVERIFY(focus == ads->dw_1 || ads->dw_1->isAncestorOf(focus));
+        QCOMPARE(ads->dw_1->RowCount(), 6L);
     }
 };
 
