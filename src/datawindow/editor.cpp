@@ -2,6 +2,7 @@
 
 #include "datawindow/dataobject.h"
 #include "datawindow/datawindow.h"
+#include "platform/controls.h"
 #include "platform/functions.h"
 #include "platform/units.h"
 
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -69,21 +69,6 @@ public:
     }
 private:
     int m_limit;
-};
-
-// Password entry shows one asterisk per character, whatever the platform's style would use.
-class PasswordStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        if (hint == SH_LineEdit_PasswordMaskDelay)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
 };
 
 bool isNumericMask(const QString &mask)
@@ -319,12 +304,8 @@ DwEditor::DwEditor(const DwEditSpec &def, QWidget *parent) : m_spec(def)
         }
         if (def.limit > 0)
             m_line->setValidator(new ByteLimitValidator(def.limit, m_line));
-        if (def.password) {
-            auto *style = new PasswordStyle;
-            style->setParent(m_line);
-            m_line->setStyle(style);
-            m_line->setEchoMode(QLineEdit::Password);
-        }
+        if (def.password)
+            rt::SetAsteriskPassword(m_line);
         break;
     }
     if (m_line) {

@@ -2,6 +2,7 @@
 
 #include "datawindow/dataobject.h"
 #include "datawindow/expression.h"
+#include "platform/controls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,7 +66,7 @@ QFont font(const DwFont &f)
 {
     QFont font = QApplication::font();
     if (!f.face.isEmpty())
-        font.setFamilies({f.face, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
+        rt::SetFontFace(font, f.face);
     if (f.size > 0)
         font.setPointSize(f.size);
     font.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);

@@ -17,13 +17,9 @@ namespace datepicker {
 
 namespace {
 
-// Arial, or a face of the same narrow figures where Arial is not installed: the year must fit its
-// field beside the spin buttons.
 QFont arial(int points, int weight = 400)
 {
-    QFont f = rt::Font(u"Arial"_s, points, weight);
-    f.setFamilies({u"Arial"_s, u"Liberation Sans"_s, u"Arimo"_s, u"DejaVu Sans Condensed"_s});
-    return f;
+    return rt::Font(u"Arial"_s, points, weight);
 }
 
 void colour(QWidget *w, QPalette::ColorRole role, const QColor &c)

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
 
 namespace rt {
 
@@ -17,11 +18,109 @@ T *named(T *control, const char *name, int x, int y, int width, int height)
     return control;
 }
 
+struct FaceKind
+{
+    QStringList names;          // the names a face goes by, the Chinese one first where it has one
+    QStringList standIns;       // faces of the same kind, the best likeness first
+    QFont::StyleHint hint;
+};
+
+// Song faces have serifs; the Chinese sans faces and the Latin ones close the lists of the others, so
+// Chinese text in any face reaches a face that has its characters.
+const QStringList songCjk = {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+                             QStringLiteral("Source Han Serif CN"), QStringLiteral("AR PL UMing CN"),
+                             QStringLiteral("Noto Serif CJK TC")};
+const QStringList sansCjk = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                             QStringLiteral("Source Han Sans CN"), QStringLiteral("WenQuanYi Zen Hei"),
+                             QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback")};
+
+const QList<FaceKind> &faceKinds()
+{
+    static const QList<FaceKind> kinds = {
+        {{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体"), QStringLiteral("NSimSun")},
+         songCjk, QFont::Serif},
+        {{QStringLiteral("仿宋"), QStringLiteral("FangSong"), QStringLiteral("仿宋_GB2312"), QStringLiteral("FangSong_GB2312")},
+         songCjk, QFont::Serif},
+        {{QStringLiteral("楷体"), QStringLiteral("KaiTi"), QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi_GB2312")},
+         QStringList{QStringLiteral("AR PL UKai CN")} + songCjk, QFont::Serif},
+        {{QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei")},
+         sansCjk, QFont::SansSerif},
+        {{QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("MS Sans Serif"),
+          QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")},
+         QStringList{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                     QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")}
+             + sansCjk,
+         QFont::SansSerif},
+        {{QStringLiteral("Times New Roman"), QStringLiteral("Times")},
+         QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
+                     QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")}
+             + songCjk,
+         QFont::Serif},
+        {{QStringLiteral("Courier New"), QStringLiteral("Courier")},
+         QStringList{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                     QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono")}
+             + sansCjk,
+         QFont::Monospace},
+    };
+    return kinds;
+}
+
+const FaceKind *kindOf(const QString &face)
+{
+    for (const FaceKind &k : faceKinds())
+        for (const QString &name : k.names)
+            if (name.compare(face, Qt::CaseInsensitive) == 0)
+                return &k;
+    return nullptr;
+}
+
+// One asterisk per character, shown at once.
+class AsteriskPasswordStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
+
+QStringList FontFamilies(const QString &face)
+{
+    QStringList families{face};
+    const FaceKind *kind = kindOf(face);
+    const QStringList more = kind ? kind->names + kind->standIns : sansCjk;
+    for (const QString &f : more)
+        if (!families.contains(f, Qt::CaseInsensitive))
+            families << f;
+    return families;
+}
+
+void SetFontFace(QFont &font, const QString &face)
+{
+    font.setFamilies(FontFamilies(face));
+    const FaceKind *kind = kindOf(face);
+    font.setStyleHint(kind ? kind->hint : QFont::AnyStyle);
+}
+
+void SetAsteriskPassword(QLineEdit *edit)
+{
+    auto *style = new AsteriskPasswordStyle;
+    style->setParent(edit);
+    edit->setStyle(style);
+    edit->setEchoMode(QLineEdit::Password);
+}
 
 QFont Font(const QString &face, int points, int weight, bool italic)
 {
     QFont f(face);
+    SetFontFace(f, face);
     f.setPointSize(points);
     f.setWeight(QFont::Weight(weight));
     f.setItalic(italic);
@@ -86,7 +185,10 @@ SingleLineEdit::SingleLineEdit(QWidget *parent, const char *name, int x, int y, 
 
 void SingleLineEdit::SetPassword(bool password)
 {
-    setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    if (password)
+        SetAsteriskPassword(this);
+    else
+        setEchoMode(QLineEdit::Normal);
 }
 
 void SingleLineEdit::runModified()

@@ -9,8 +9,8 @@
 //   p_1 = new rt::Picture(this, "p_1", 0, 0, 1970, 1168);
 //   p_1->SetPictureName(u":/assets/login.png"_s);
 //
-// Fonts are given as face and points; fontconfig stands in another face for one that is missing
-// ("宋体" becomes Noto Sans CJK).
+// Fonts are given as face and points. The face is asked for by its name first; where it is not
+// installed, a face of the same kind stands in (a Song face for 宋体, a sans face for 黑体 or Arial).
 
 #include "platform/units.h"
 
@@ -28,6 +28,11 @@ namespace rt {
 
 // weight: 400 normal, 700 bold (the platform's scale).
 QFont Font(const QString &face, int points, int weight = 400, bool italic = false);
+// The faces tried for a named face, the named one first, then installed faces of the same kind down to
+// one that has the Chinese characters.
+QStringList FontFamilies(const QString &face);
+// Gives a font the faces of FontFamilies(face), keeping its size and weight.
+void SetFontFace(QFont &font, const QString &face);
 // The default font of the windows: 宋体 9 points.
 QFont DefaultFont();
 
@@ -42,6 +47,9 @@ QPushButton *CommandButton(QWidget *parent, const char *name, const QString &tex
 QLabel *StaticText(QWidget *parent, const char *name, const QString &text, int x, int y, int width, int height);
 QComboBox *DropDownListBox(QWidget *parent, const char *name, int x, int y, int width, int height);
 QGroupBox *GroupBox(QWidget *parent, const char *name, const QString &text, int x, int y, int width, int height);
+
+// Password entry: every typed character shows as one asterisk at once, whatever the style would use.
+void SetAsteriskPassword(QLineEdit *edit);
 
 // A single-line edit with the platform's modified event: it runs when the text was changed by the
 // operator since the last time, and Enter is pressed or the focus moves to another control.

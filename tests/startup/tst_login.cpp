@@ -104,6 +104,9 @@ private slots:
         enter(w->sle_1);
         QCOMPARE(boxes->count(), 0);
         QCOMPARE(QApplication::focusWidget(), w->sle_2);
+        // One asterisk per typed character.
+        QTest::keyClicks(w->sle_2, u"pass 1"_s);
+        QCOMPARE(w->sle_2->displayText(), u"******"_s);
     }
 
     void unknownAccountIsEmptied_data()
@@ -155,6 +158,8 @@ private slots:
         QTest::newRow("plain, other case") << u"plain"_s << u"secret"_s << false;
         QTest::newRow("plain, blanks around") << u"plain"_s << u" Secret "_s << true;
         QTest::newRow("plain, tab is no blank") << u"plain"_s << u"Secret\t"_s << false;
+        QTest::newRow("plain, leading tab in the password") << u"plain"_s << u"\tSecret"_s << false;
+        QTest::newRow("leading tab in the account") << u"\tplain"_s << u"Secret"_s << false;
         QTest::newRow("null password, empty entry") << u"nullpw"_s << QString() << false;
         QTest::newRow("null password, any entry") << u"nullpw"_s << u"x"_s << false;
         QTest::newRow("empty password, empty entry") << u"emptypw"_s << QString() << true;
@@ -175,7 +180,7 @@ private slots:
         w->sle_2->setText(password);
         QTest::mouseClick(w->cb_1, Qt::LeftButton);
         if (succeeds) {
-            QVERIFY(boxes->texts().isEmpty() || boxes->texts() == QStringList{u"无此用户账号"_s});
+            QCOMPARE(boxes->texts(), QStringList());
             QVERIFY(!win::w_login);
             QVERIFY(win::window_picture_mdi);
         } else {
