@@ -1,5 +1,8 @@
-// Draws the program's own pictures: the login picture and the frame's background picture.
-//   build/tools/newdb/pennadex-drawassets assets     (QT_QPA_PLATFORM=offscreen)
+// Draws the program's own pictures: the login picture, the frame's background picture and the two
+// window icons (the application's own and the data icon of the date picker), each icon at the sizes
+// title bars and task lists ask for.
+//   cmake --build build --target pennadex-drawassets
+//   QT_QPA_PLATFORM=offscreen build/tools/newdb/pennadex-drawassets assets
 // The login picture is 431 × 292 pixels, the size the login window shows it at; the edits of the login
 // window sit beside its two labels.
 
@@ -106,13 +109,100 @@ QImage backPicture()
     return img;
 }
 
+// The application's icon: a ledger page on a blue tile, with a gold coin for the money it keeps.
+QImage appIcon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+
+    QLinearGradient tile(0, 0, 0, 64);
+    tile.setColorAt(0, QColor(64, 132, 196));
+    tile.setColorAt(1, QColor(28, 78, 140));
+    p.setPen(QPen(QColor(20, 58, 108), 1.5));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 11, 11);
+
+    // The page, its corner folded, with the lines of the ledger.
+    QPainterPath page;
+    page.moveTo(14, 9);
+    page.lineTo(40, 9);
+    page.lineTo(50, 19);
+    page.lineTo(50, 55);
+    page.lineTo(14, 55);
+    page.closeSubpath();
+    p.setPen(QPen(QColor(180, 196, 214), 1.2));
+    p.setBrush(Qt::white);
+    p.drawPath(page);
+    p.setBrush(QColor(214, 226, 240));
+    p.drawPolygon(QPolygonF({QPointF(40, 9), QPointF(40, 19), QPointF(50, 19)}));
+    p.setPen(QPen(QColor(64, 132, 196), 2.6, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 4; ++i)
+        p.drawLine(QPointF(19, 24 + i * 7), QPointF(i < 3 ? 45 : 32, 24 + i * 7));
+
+    // The coin over the page's lower right corner.
+    QRadialGradient gold(QPointF(44, 43), 14);
+    gold.setColorAt(0, QColor(255, 226, 120));
+    gold.setColorAt(1, QColor(226, 168, 36));
+    p.setPen(QPen(QColor(156, 108, 12), 1.6));
+    p.setBrush(gold);
+    p.drawEllipse(QPointF(47, 46), 12, 12);
+    p.setPen(QPen(QColor(156, 108, 12), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(42, 39), QPointF(47, 45), QPointF(52, 39)}));
+    p.drawLine(QPointF(47, 45), QPointF(47, 53));
+    p.drawLine(QPointF(43, 46), QPointF(51, 46));
+    p.drawLine(QPointF(43, 50), QPointF(51, 50));
+    return img;
+}
+
+// The data icon: a small table, a header row over ruled cells.
+QImage dataIcon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+
+    const QRectF sheet(5, 8, 54, 48);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawRoundedRect(sheet.translated(2, 2), 4, 4);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(sheet, 4, 4);
+    QLinearGradient head(0, 8, 0, 20);
+    head.setColorAt(0, QColor(236, 92, 64));
+    head.setColorAt(1, QColor(196, 52, 36));
+    p.setBrush(head);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(5, 8, 54, 13), 4, 4);
+    QPainterPath square;
+    square.addRect(QRectF(5, 15, 54, 6));
+    p.drawPath(rounded.united(square));
+    p.setPen(QPen(QColor(150, 164, 182), 1.6));
+    for (int i = 1; i < 3; ++i)
+        p.drawLine(QPointF(5 + i * 18, 21), QPointF(5 + i * 18, 56));
+    for (int i = 1; i < 3; ++i)
+        p.drawLine(QPointF(5, 21 + i * 11.7), QPointF(59, 21 + i * 11.7));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(96, 110, 130), 1.6));
+    p.drawRoundedRect(sheet, 4, 4);
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    const bool ok = loginPicture().save(out.filePath(QStringLiteral("login.png")), "PNG")
-                    && backPicture().save(out.filePath(QStringLiteral("back.bmp")), "BMP");
+    bool ok = loginPicture().save(out.filePath(QStringLiteral("login.png")), "PNG")
+              && backPicture().save(out.filePath(QStringLiteral("back.bmp")), "BMP");
+    for (int size : {16, 24, 32, 48, 256}) {
+        ok = ok && appIcon(size).save(out.filePath(QStringLiteral("appicon-%1.png").arg(size)), "PNG")
+             && dataIcon(size).save(out.filePath(QStringLiteral("dataicon-%1.png").arg(size)), "PNG");
+    }
     return ok ? 0 : 1;
 }

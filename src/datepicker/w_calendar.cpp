@@ -7,7 +7,6 @@
 #include "platform/window_frame.h"
 
 #include <QKeyEvent>
-#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +18,7 @@ w_calendar::w_calendar() : rt::Window(rt::WindowKind::Response)
     // No title bar: no control menu, no close box, and it cannot be dragged.
     SetTitleBar(false);
     setWindowFlag(Qt::FramelessWindowHint, true);
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    setWindowIcon(rt::Icon(rt::StockIcon::DataIcon));
     Resize(DesignWidth, DesignHeight);
 
     cb_1 = new QPushButton(u"取消(&C)"_s, this);

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -41,9 +42,22 @@ ResponseWindowHook &responseHook()
 
 } // namespace
 
+QIcon Icon(StockIcon icon)
+{
+    const QString name = icon == StockIcon::AppIcon ? QStringLiteral("appicon") : QStringLiteral("dataicon");
+    QIcon out;
+    for (int size : {16, 24, 32, 48, 256}) {
+        const QString file = QStringLiteral(":/assets/%1-%2.png").arg(name).arg(size);
+        if (QFile::exists(file))
+            out.addFile(file, QSize(size, size));
+    }
+    return out;
+}
+
 Window::Window(WindowKind kind, QWidget *parent) : QWidget(parent, flagsFor(kind)), m_kind(kind)
 {
     installEventServices();
+    setWindowIcon(Icon(StockIcon::AppIcon));
     if (kind == WindowKind::Response)
         setWindowModality(Qt::ApplicationModal);
 }
@@ -336,6 +350,8 @@ int openSheet(Window *w, MdiFrame *frame, ArrangeOpen arrange)
     const bool enabled = w->isEnabled();
     QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(w, w->TitleBar() ? Qt::WindowFlags() : Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The sheet's title bar shows the sheet's own icon.
+    sub->setWindowIcon(w->windowIcon());
     if (!enabled) {
         // A disabled sheet takes no input: clicks on it do not bring it to the front.
         sub->setEnabled(false);

@@ -39,6 +39,7 @@
 
 #include "platform/units.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -56,6 +57,12 @@ class MdiFrame;
 enum class WindowKind { Main = 0, Child = 1, Popup = 2, Response = 3, Mdi = 4, MdiHelp = 5 };
 // How OpenSheet places a sheet: at its design size and position (Original), or filling the client area.
 enum ArrangeOpen { Original, Cascaded, Layered };
+
+// The stock icons a window names: AppIcon, the program's own (every window shows it unless it names
+// another), and DataIcon, a table of data. Drawn at each size title bars ask for; a null icon where the
+// program's pictures are not linked in.
+enum class StockIcon { AppIcon, DataIcon };
+QIcon Icon(StockIcon icon);
 
 class Window : public QWidget
 {

@@ -37,7 +37,6 @@ w_login::w_login() : rt::Window(rt::WindowKind::Main)
     setWindowTitle(QStringLiteral("系统登陆"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/login.png")));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

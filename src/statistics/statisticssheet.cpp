@@ -7,7 +7,6 @@
 #include "platform/messagebox.h"
 #include "platform/transaction.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMdiSubWindow>
@@ -32,9 +31,9 @@ HelpTip::HelpTip(QWidget *parent, int x, int y, int width, int height)
     setMargin(0);
     setIndent(0);
     setAutoFillBackground(true);
+    // The tooltip background behind text in the window-text colour.
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
-    p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
     setPalette(p);
     place();
 }
@@ -62,7 +61,6 @@ StatisticsSheet::StatisticsSheet(const SheetDesign &design)
 {
     rt::InstallGraphPresentation();
     setWindowTitle(design.title);
-    setWindowIcon(QApplication::windowIcon());
     Resize(3063, 1792);
     SetCentered(true);
 

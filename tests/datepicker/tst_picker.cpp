@@ -238,6 +238,9 @@ private slots:
             QCOMPARE(w.cb_1->text(), u"取消(&C)"_s);
             QCOMPARE(w.cb_1->geometry(), rt::unitsToPixels(1029, 672, 233, 92));
             QCOMPARE(w.Control, (QList<QWidget *>{w.cb_1, w.uo_1}));
+            const QImage data = rt::Icon(rt::StockIcon::DataIcon).pixmap(32).toImage();
+            QVERIFY(!data.isNull() && data != rt::Icon(rt::StockIcon::AppIcon).pixmap(32).toImage());
+            QCOMPARE(w.windowIcon().pixmap(32).toImage(), data);
             QTest::mouseClick(w.cb_1, Qt::LeftButton);
         });
     }

@@ -7,8 +7,10 @@
 #include "queries/w_gg_lb.h"
 #include "queries/w_xx_lb.h"
 #include "platform/passwordhash.h"
+#include "platform/controls.h"
 #include "platform/window_frame.h"
 
+#include <QFontInfo>
 #include <QPushButton>
 
 using namespace queriestest;
@@ -54,6 +56,19 @@ private slots:
         QCoreApplication::processEvents();
     }
 
+    // The program's icon, and buttons in 宋体 9 point.
+    static void looksAsDesigned(QWidget *e)
+    {
+        QCOMPARE(e->windowIcon().pixmap(32).toImage(), rt::Icon(rt::StockIcon::AppIcon).pixmap(32).toImage());
+        const QList<QPushButton *> buttons = e->findChildren<QPushButton *>();
+        QVERIFY(!buttons.isEmpty());
+        for (QPushButton *b : buttons) {
+            QCOMPARE(b->font().families().value(0), u"宋体"_s);
+            QCOMPARE(b->font().pointSize(), 9);
+            QCOMPARE(QFontInfo(b->font()).family(), QFontInfo(rt::Font(u"宋体"_s, 9)).family());
+        }
+    }
+
     void accountEditorOpensOnItsRecord()
     {
         fill();
@@ -67,6 +82,7 @@ private slots:
         QVERIFY(e->cb_2->isEnabled() && e->cb_3->isEnabled() && e->cb_5->isEnabled());
         QVERIFY(!e->cb_4->isEnabled());
         QVERIFY(!e->isModal());
+        looksAsDesigned(e);
     }
 
     void accountEditorSavesAndCloses()
@@ -149,6 +165,7 @@ private slots:
         auto *e = advertisement(u"A003"_s);
         QVERIFY(e);
         QCOMPARE(e->windowTitle(), u"广告业务管理"_s);
+        looksAsDesigned(e);
         QVERIFY(e->dw_1->isEnabled() && e->cb_2->isEnabled() && e->cb_3->isEnabled() && e->cb_4->isEnabled());
         QCOMPARE(e->dw_1->GetItemString(1, u"广告名称"_s), u"广播"_s);
         // The customer drop-down is read with the row.

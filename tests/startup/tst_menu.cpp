@@ -78,17 +78,31 @@ private slots:
         QCOMPARE(startup::menuItems()[5].text, u"客户信息查询"_s);
     }
 
-    // Every item: chosen twice it opens at most one sheet, which comes to the front above the
-    // background; an item whose sheet is not built yet opens nothing.
+    // Every item opens its own sheet, with the program's icon; chosen twice it opens one sheet, which
+    // comes to the front above the background.
     void choosingTwiceOpensOnce_data()
     {
         QTest::addColumn<QString>("item");
-        for (const startup::MenuItem &item : startup::menuItems())
-            QTest::newRow(qPrintable(item.sheet)) << item.text;
+        QTest::addColumn<QString>("sheetClass");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("用户管理") << u"用户管理"_s << u"maintenance::w_yhgl"_s << u"用户信息管理"_s;
+        QTest::newRow("客户信息") << u"客户信息"_s << u"maintenance::w_khgl"_s << u"客户信息管理"_s;
+        QTest::newRow("消耗管理") << u"消耗管理"_s << u"maintenance::w_xhgl"_s << u"消耗信息管理"_s;
+        QTest::newRow("广告管理") << u"广告管理"_s << u"maintenance::w_gggl"_s << u"广告管理"_s;
+        QTest::newRow("广告消耗") << u"广告消耗"_s << u"maintenance::w_ggxh"_s << u"广告消耗管理"_s;
+        QTest::newRow("客户信息查询") << u"客户信息查询"_s << u"queries::w_yhxx"_s << u"人员信息管理"_s;
+        QTest::newRow("广告业务查询") << u"广告业务查询"_s << u"queries::w_gg_lb"_s << u"广告业务查询"_s;
+        QTest::newRow("广告消耗查询") << u"广告消耗查询"_s << u"queries::w_xx_lb"_s << u"消耗情况查询"_s;
+        QTest::newRow("收支统计") << u"收支统计"_s << u"statistics::w_sztj"_s << u"收支统计"_s;
+        QTest::newRow("消耗统计") << u"消耗统计"_s << u"statistics::w_xhtj"_s << u"消耗统计"_s;
+        QTest::newRow("利润统计") << u"利润统计"_s << u"statistics::w_lrtj"_s << u"收支利润"_s;
+        QTest::newRow("客户统计") << u"客户统计"_s << u"statistics::w_khtj"_s << u"客户统计"_s;
     }
     void choosingTwiceOpensOnce()
     {
         QFETCH(QString, item);
+        QFETCH(QString, sheetClass);
+        QFETCH(QString, title);
         auto *f = frame();
         QAction *action = f->MenuID()->item(item);
         QVERIFY(action);
@@ -97,18 +111,18 @@ private slots:
         action->trigger();
         QCoreApplication::processEvents();
         const auto once = f->mdiArea()->subWindowList();
-        bool built = false;
-        for (const startup::MenuItem &m : startup::menuItems())
-            if (m.text == item)
-                built = m.open != nullptr;
-        if (!built) {
-            QCOMPARE(once.size(), before);
-            return;
-        }
         QCOMPARE(once.size(), before + 1);
         rt::Window *sheet = f->GetActiveSheet();
         QVERIFY(sheet && sheet != background);
+        QCOMPARE(QString::fromLatin1(sheet->metaObject()->className()), sheetClass);
+        QCOMPARE(sheet->windowTitle(), title);
         QCOMPARE(f->GetFirstSheet(), sheet);
+        // The program's own icon on the sheet and on its title bar, as on the frame.
+        const QImage appIcon = rt::Icon(rt::StockIcon::AppIcon).pixmap(32).toImage();
+        QVERIFY(!appIcon.isNull());
+        QCOMPARE(sheet->windowIcon().pixmap(32).toImage(), appIcon);
+        QCOMPARE(sheet->sheetFrame()->windowIcon().pixmap(32).toImage(), appIcon);
+        QCOMPARE(f->windowIcon().pixmap(32).toImage(), appIcon);
         // Another sheet in front, then the same item again: the first one comes back, no second one.
         rt::Window *other = nullptr;
         for (const startup::MenuItem &m : startup::menuItems())
