@@ -103,6 +103,8 @@ void MaintenanceSheet::cb_1_clicked()
     const long ll_row = dw_1->InsertRow(0);
     dw_1->ScrollToRow(ll_row);
     dw_1->SetRow(ll_row);
+    // Typing starts in the new record's first field, not in the field edited last.
+    dw_1->SetColumn(1);
     cb_1->setEnabled(false);
     cb_4->setEnabled(true);
     dw_1->setEnabled(true);

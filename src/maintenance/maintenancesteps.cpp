@@ -105,10 +105,51 @@ bool MaintenanceSteps::rowCheck()
     return false;
 }
 
+namespace {
+
+// Whether removing `row` (with the removals already pending, which the same update writes) leaves the
+// table without any account: the row is the last one in view and no stored account outside it stays.
+bool removesTheLastAccount(rt::DataWindow &dw, const SheetSpec &def, long row)
+{
+    rt::DataStore *store = dw.store();
+    if (!store || dw.RowCount() > 1 || store->FilteredCount() > 0)
+        return false;
+    QStringList removed;
+    auto readKey = [&](long r, rt::DwBuffer buffer) {
+        const rt::Value v = store->GetItem(r, def.keyColumn, buffer, true);
+        if (v.kind() == rt::Value::Kind::Text && !removed.contains(v.text()))
+            removed << v.text();
+    };
+    readKey(row, rt::DwBuffer::Primary);
+    for (long r = 1; r <= store->DeletedCount(); ++r)
+        readKey(r, rt::DwBuffer::Delete);
+    if (removed.isEmpty())
+        return false;   // nothing stored goes
+    rt::Value total(std::int64_t(-1));
+    rt::sqlca.SelectInto(QStringLiteral("SELECT count(*) FROM %1").arg(def.table), {}, {&total});
+    if (rt::sqlca.SQLCode != 0)
+        return false;
+    qint64 left = total.toLong();
+    for (const QString &key : removed) {
+        rt::Value found(std::int64_t(0));
+        rt::sqlca.SelectInto(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(def.table, def.keyColumn),
+                             {rt::Value(key)}, {&found});
+        left -= found.toLong();
+    }
+    return left <= 0;
+}
+
+} // namespace
+
 bool MaintenanceSteps::defaultAccountGuard(long row)
 {
     if (!m_spec.guardDefaultAccount)
         return true;
+    // Nobody could log in any more.
+    if (removesTheLastAccount(m_dw, m_spec, row)) {
+        notice(text::DefaultAccount);
+        return false;
+    }
     // The delete finds its row by the key it was read with, so a default account renamed but not yet
     // saved is still the default account; a name typed but not yet accepted counts as well.
     QStringList names{m_dw.GetItemString(row, m_spec.keyColumn)};

@@ -73,8 +73,8 @@ public:
 
     // --- 删除 -----------------------------------------------------------------------------------
     bool rowCheck();
-    // The default account "amdin" (exactly, as read, as held or as typed) cannot be deleted; only where
-    // the sheet guards it.
+    // The default account "amdin" (exactly, as read, as held or as typed) cannot be deleted, nor can the
+    // last account that is left; only where the sheet guards it.
     bool defaultAccountGuard(long row);
     bool deleteConfirmation();
     // DeleteRow, then Update: COMMIT and "删除成功", or ROLLBACK and "删除失败" with the removal pending.

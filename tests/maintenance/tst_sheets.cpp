@@ -8,6 +8,9 @@
 #include "maintenance/w_xhgl.h"
 #include "maintenance/w_yhgl.h"
 
+#include "platform/controls.h"
+
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -137,6 +140,11 @@ private slots:
         QCOMPARE(w->cb_3->text(), u"修改"_qs);
         QCOMPARE(w->cb_4->text(), u"保存"_qs);
         QCOMPARE(w->cb_5->text(), u"退出"_qs);
+        for (QPushButton *b : {w->cb_1, w->cb_2, w->cb_3, w->cb_4, w->cb_5}) {
+            QCOMPARE(b->font().families().value(0), u"宋体"_qs);
+            QCOMPARE(b->font().pointSize(), 9);
+            QCOMPARE(QFontInfo(b->font()).family(), QFontInfo(rt::Font(u"宋体"_qs, 9)).family());
+        }
         // The buttons in one row below the group box that holds dw_1, left to right.
         QVERIFY(w->gb_1->geometry().contains(w->dw_1->geometry()));
         QVERIFY(w->cb_1->y() > w->gb_1->geometry().bottom());
@@ -264,6 +272,26 @@ private slots:
         QCOMPARE(keys(f, s), expectedKeys);
     }
 
+    // After 添加 the typing goes into the new record's first field, whichever field was edited last.
+    void addStartsInTheFirstField_data() { design_data(); }
+    void addStartsInTheFirstField()
+    {
+        QFETCH(int, which);
+        const Sheet s = sheets()[which];
+        SheetFixture f;
+        seed(f, s);
+        auto *w = open(f, which);
+        click(w->cb_3);
+        QVERIFY(typeInto(w->dw_1, s.columns.last(), 1, u"1"_qs));
+        click(w->cb_1);
+        QCOMPARE(w->dw_1->GetRow(), 3L);
+        QCOMPARE(w->dw_1->GetColumnName(), s.key);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(edit && w->dw_1->isAncestorOf(edit));
+        typeText(edit, u"新的"_qs);
+        QCOMPARE(w->dw_1->GetText(), u"新的"_qs);
+    }
+
     void exitDropsChanges_data() { design_data(); }
     void exitDropsChanges()
     {
@@ -379,8 +407,9 @@ private slots:
         QFETCH(bool, typedIntoNew);
         QFETCH(QStringList, shown);
         SheetFixture f;
+        // Another account after it, so that no delete here removes the last one.
         if (!typedIntoNew)
-            f.db.insert(u"管理员"_qs, {u"账号"_qs, u"密码"_qs}, {{Value(account), Value("x")}});
+            f.db.insert(u"管理员"_qs, {u"账号"_qs, u"密码"_qs}, {{Value(account), Value("x")}, {Value("li"), Value("y")}});
         auto *w = f.openSheet(win::w_yhgl);
         if (typedIntoNew)
             QVERIFY(typeInto(w->dw_1, u"账号"_qs, 1, account));
@@ -394,8 +423,56 @@ private slots:
         click(w->cb_2);
         QCOMPARE(f.boxes.texts(), shown);
         const bool deleted = shown.size() == 2;
-        QCOMPARE(w->dw_1->RowCount(), deleted ? 0L : 1L);
-        QCOMPARE(f.db.scalar(u"SELECT count(*) FROM 管理员"_qs).toLong(), (deleted || typedIntoNew) ? 0 : 1);
+        const long stored = typedIntoNew ? 0 : 2;
+        QCOMPARE(w->dw_1->RowCount(), (typedIntoNew ? 1L : 2L) - (deleted ? 1 : 0));
+        QCOMPARE(f.db.scalar(u"SELECT count(*) FROM 管理员"_qs).toLong(), stored - (deleted ? 1 : 0));
+    }
+
+    // The default account renamed and saved is still the last account: deleting it is refused, also
+    // when an earlier delete of another account is still pending. With another account left it goes.
+    void lastAccountCannotBeDeleted_data()
+    {
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<bool>("othersPendingDelete");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the only account") << QStringList{u"amdin"_qs} << false << true;
+        QTest::newRow("another one left") << QStringList{u"amdin"_qs, u"li"_qs} << false << false;
+        QTest::newRow("the other one's delete pending") << QStringList{u"amdin"_qs, u"li"_qs} << true << true;
+    }
+    void lastAccountCannotBeDeleted()
+    {
+        QFETCH(QStringList, accounts);
+        QFETCH(bool, othersPendingDelete);
+        QFETCH(bool, refused);
+        SheetFixture f;
+        for (const QString &a : accounts)
+            f.db.insert(u"管理员"_qs, {u"账号"_qs, u"密码"_qs}, {{Value(a), Value("x")}});
+        auto *w = f.openSheet(win::w_yhgl);
+        click(w->cb_3);
+        QVERIFY(typeInto(w->dw_1, u"账号"_qs, 1, u"renamed"_qs));
+        f.boxes.answer(1);
+        click(w->cb_4);
+        QCOMPARE(f.boxes.texts(), (QStringList{u"您确定要保存当前信息吗?"_qs, u"保存成功"_qs}));
+        if (othersPendingDelete) {
+            // The other account's delete fails and stays pending.
+            w->dw_1->ScrollToRow(2);
+            w->dw_1->SetRow(2);
+            f.db.exec(u"CREATE TRIGGER keep BEFORE DELETE ON 管理员 BEGIN SELECT RAISE(ABORT, 'kept'); END"_qs);
+            f.boxes.clear();
+            f.boxes.answer(1);
+            click(w->cb_2);
+            QCOMPARE(f.boxes.texts(), (QStringList{u"您确定要删除当前账号吗?"_qs, u"删除失败"_qs}));
+            f.db.exec(u"DROP TRIGGER keep"_qs);
+            QCOMPARE(w->dw_1->RowCount(), 1L);
+        }
+        f.boxes.clear();
+        f.boxes.answer(1);
+        w->dw_1->SetRow(1);
+        click(w->cb_2);
+        const QStringList shown = refused ? QStringList{u"系统默认用户不能删除"_qs}
+                                          : QStringList{u"您确定要删除当前账号吗?"_qs, u"删除成功"_qs};
+        QCOMPARE(f.boxes.texts(), shown);
+        QCOMPARE(f.db.scalar(u"SELECT count(*) FROM 管理员"_qs).toLong(), refused ? accounts.size() : 1);
     }
 
     // Several records changed after 修改 go out in one save; only the current one is checked.
