@@ -223,6 +223,7 @@ private slots:
         auto *ads = open(win::w_gg_lb);
         QCOMPARE(ads->dw_1->RowCount(), 0L);
         QCOMPARE(ads->dw_1->DisplayedText(u"t_1"_s), u"合计："_s);
+        QCOMPARE(ads->dw_1->Describe(u"t_1.Height"_s), u"76"_s);
         auto *lines = open(win::w_xx_lb);
         QCOMPARE(lines->dw_1->RowCount(), 0L);
         QCOMPARE(lines->dw_1->DisplayedText(u"t_2"_s), u"合计："_s);

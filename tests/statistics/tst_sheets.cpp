@@ -15,6 +15,7 @@
 #include "statistics/w_sztj.h"
 #include "statistics/w_xhtj.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QMdiSubWindow>
@@ -71,6 +72,11 @@ class TestSheets : public QObject
 private slots:
     void initTestCase()
     {
+        // Tooltip text unlike window text, so that a colour taken from the wrong role shows.
+        QPalette pal = QApplication::palette();
+        pal.setColor(QPalette::WindowText, QColor(20, 20, 120));
+        pal.setColor(QPalette::ToolTipText, QColor(0, 128, 0));
+        QApplication::setPalette(pal);
         statsfixture::fill(m_db);
         QVERIFY(m_db.connect());
         m_frame = std::make_unique<rt::MdiFrame>();
@@ -121,6 +127,10 @@ private slots:
         if (tip) {
             QVERIFY(!sheet->st_help->Visible());
             QCOMPARE(sheet->Control().first(), sheet->st_help);
+            // Window text on the tooltip background, also where the two differ from tooltip text.
+            const QPalette &pal = sheet->st_help->palette();
+            QCOMPARE(pal.color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+            QCOMPARE(pal.color(QPalette::Window), QApplication::palette().color(QPalette::ToolTipBase));
         }
         QCOMPARE(sheet->Control().size(), tip ? 7 : 6);
         // A fixed sheet with a control menu and no minimise or maximise box.
