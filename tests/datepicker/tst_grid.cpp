@@ -197,6 +197,7 @@ private slots:
 
     void composition()
     {
+        rt::setClockForTesting([] { return QDateTime(QDate(2011, 5, 8), QTime(14, 5, 9)); });
         uo_calendar uo;
         const QStringList names{u"st_nowtime"_s, u"em_time"_s, u"em_month"_s, u"em_year"_s,
                                 u"pb_ok"_s,      u"pb_ddlb"_s, u"dw_cal"_s,   u"st_time"_s};
@@ -220,8 +221,7 @@ private slots:
         // The grid toggle lies wholly below the control's visible edge.
         QVERIFY(uo.pb_ddlb->geometry().top() >= uo.height());
         // The clock shows this moment from the start, never the stored 00:00:00.
-        QVERIFY(uo.st_nowtime->text().startsWith(u"当前时间："_s));
-        QVERIFY(rt::IsTime(uo.st_nowtime->text().mid(5)));
+        QCOMPARE(uo.st_nowtime->text(), u"当前时间：14:05:09"_s);
     }
 
     void tabOrder()
