@@ -109,14 +109,22 @@ QImage backPicture()
     return img;
 }
 
-// The application's icon: a ledger page on a blue tile, with a gold coin for the money it keeps.
-QImage appIcon(int size)
+// An icon of `size` pixels, drawn by `draw` on a 64 × 64 grid.
+template <class Draw>
+QImage icon(int size, Draw draw)
 {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 64.0, size / 64.0);
+    draw(p);
+    return img;
+}
+
+// The application's icon: a ledger page on a blue tile, with a gold coin for the money it keeps.
+void appIcon(QPainter &p)
+{
 
     QLinearGradient tile(0, 0, 0, 64);
     tile.setColorAt(0, QColor(64, 132, 196));
@@ -154,17 +162,11 @@ QImage appIcon(int size)
     p.drawLine(QPointF(47, 45), QPointF(47, 53));
     p.drawLine(QPointF(43, 46), QPointF(51, 46));
     p.drawLine(QPointF(43, 50), QPointF(51, 50));
-    return img;
 }
 
 // The data icon: a small table, a header row over ruled cells.
-QImage dataIcon(int size)
+void dataIcon(QPainter &p)
 {
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
 
     const QRectF sheet(5, 8, 54, 48);
     p.setPen(Qt::NoPen);
@@ -189,7 +191,6 @@ QImage dataIcon(int size)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(96, 110, 130), 1.6));
     p.drawRoundedRect(sheet, 4, 4);
-    return img;
 }
 
 } // namespace
@@ -201,8 +202,8 @@ int main(int argc, char **argv)
     bool ok = loginPicture().save(out.filePath(QStringLiteral("login.png")), "PNG")
               && backPicture().save(out.filePath(QStringLiteral("back.bmp")), "BMP");
     for (int size : {16, 24, 32, 48, 256}) {
-        ok = ok && appIcon(size).save(out.filePath(QStringLiteral("appicon-%1.png").arg(size)), "PNG")
-             && dataIcon(size).save(out.filePath(QStringLiteral("dataicon-%1.png").arg(size)), "PNG");
+        ok = ok && icon(size, appIcon).save(out.filePath(QStringLiteral("appicon-%1.png").arg(size)), "PNG")
+             && icon(size, dataIcon).save(out.filePath(QStringLiteral("dataicon-%1.png").arg(size)), "PNG");
     }
     return ok ? 0 : 1;
 }
