@@ -305,6 +305,34 @@ private slots:
         QCOMPARE(rt::sqlca.Commit(), 0);
     }
 
+    // Amounts past what 32 bits hold are written, found again by their value and read back exactly.
+    void amountsBeyondThirtyTwoBits()
+    {
+        Fixture f;
+        const Value plus(*Decimal::parse(u"3000000000.00"));
+        const Value minus(*Decimal::parse(u"-3000000000.00"));
+        QCOMPARE(f.ds.SetItem(1, "金额", plus), 1);
+        const long row = f.ds.InsertRow(0);
+        f.ds.SetItem(row, "广告编号", Value("A010"));
+        f.ds.SetItem(row, "金额", minus);
+        QCOMPARE(f.ds.Update(), 1);
+        QCOMPARE(rt::sqlca.Commit(), 0);
+        const auto written = f.db.query(QStringLiteral("SELECT 金额 FROM 广告 WHERE 广告编号 IN ('A001', 'A010') ORDER BY 广告编号"));
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(written[0][0].toDouble(), 3000000000.0);
+        QCOMPARE(written[1][0].toDouble(), -3000000000.0);
+
+        QCOMPARE(f.ds.SetItem(1, "金额", minus), 1);   // the row is looked up by the amount it was read with
+        QCOMPARE(f.ds.Update(), 1);
+        QCOMPARE(rt::sqlca.Commit(), 0);
+        DataStore fresh(QStringLiteral("test_ds_ad"));
+        fresh.SetTransObject(rt::sqlca);
+        QCOMPARE(fresh.Retrieve(), 6L);
+        QCOMPARE(fresh.GetItem(1, "金额"), minus);
+        QCOMPARE(fresh.GetItem(6, "广告编号"), Value("A010"));
+        QCOMPARE(fresh.GetItem(6, "金额"), minus);
+    }
+
     void notConnected()
     {
         Fixture f;
