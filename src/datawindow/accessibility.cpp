@@ -1,6 +1,6 @@
 // What the control shows, told to screen readers (and tests) through Qt's accessibility interfaces:
 // a grid as a table of every row in view (not only those on the page: a reader walks the whole list,
-// as with Qt's item views), a freeform record as its labelled fields. The in-place
+// as with Qt's item views), a freeform record as its labelled fields with their values. The in-place
 // editor is a QLineEdit or QComboBox, which Qt already exposes as editable text.
 
 #include "datawindow/accessibility.h"
@@ -149,7 +149,12 @@ private:
 };
 
 // One cell of a grid or one field of a form: its displayed text, its header or label, its place.
-class CellInterface : public QAccessibleInterface, public QAccessibleTableCellInterface
+// A form's field reads as Qt's line edits do: its label as its name and its value as its text,
+// editable where it takes typing, and focusing it brings up the control's editor there.
+class CellInterface : public QAccessibleInterface,
+                      public QAccessibleTableCellInterface,
+                      public QAccessibleTextInterface,
+                      public QAccessibleActionInterface
 {
 public:
     CellInterface(DataWindowAccessible *table, long row, int column) : m_table(table), m_row(row), m_column(column) {}
@@ -167,7 +172,12 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return m_table->isGrid() ? QAccessible::Cell : QAccessible::StaticText; }
+    QAccessible::Role role() const override
+    {
+        if (m_table->isGrid())
+            return QAccessible::Cell;
+        return isValid() && takesTyping() ? QAccessible::EditableText : QAccessible::StaticText;
+    }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -177,7 +187,12 @@ public:
         s.offscreen = dw->ObjectRect(item()->name, m_row).isEmpty();
         s.selected = dw->IsSelected(m_row);
         s.focused = dw->GetRow() == m_row && currentColumnItem() == item();
-        s.readOnly = !m_table->priv()->canEdit(columnNumber());
+        s.readOnly = !takesTyping();
+        if (!m_table->isGrid() && takesTyping()) {
+            s.editable = true;
+            s.focusable = true;
+            s.passwordEdit = m_table->priv()->model->columns[std::size_t(item()->column)].edit.password;
+        }
         return s;
     }
     QString text(QAccessible::Text t) const override
@@ -206,8 +221,59 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType t) override
     {
-        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+        if (t == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        if (m_table->isGrid())
+            return nullptr;
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
     }
+
+    // --- text: the field's value as shown, which a reader reads but does not select ---
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString t = isValid() ? displayed() : QString();
+        startOffset = std::clamp(startOffset, 0, int(t.size()));
+        endOffset = endOffset < 0 ? int(t.size()) : std::clamp(endOffset, startOffset, int(t.size()));
+        return t.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return isValid() ? int(displayed().size()) : 0; }
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint &) const override { return 0; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // --- actions: a field that takes typing can be focused, as a line edit can ---
+    QStringList actionNames() const override
+    {
+        return isValid() && takesTyping() ? QStringList{QAccessibleActionInterface::setFocusAction()} : QStringList();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action != QAccessibleActionInterface::setFocusAction() || !isValid() || !takesTyping())
+            return;
+        DataWindow *dw = m_table->dw();
+        dw->setFocus(Qt::OtherFocusReason);
+        if (dw->GetRow() != m_row)
+            dw->SetRow(m_row);
+        dw->SetColumn(columnNumber());
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     // --- table cell ---
     int columnExtent() const override { return 1; }
@@ -229,6 +295,7 @@ private:
         return &m_table->priv()->model->items[cols[std::size_t(m_column)]];
     }
     int columnNumber() const { return item()->column + 1; }
+    bool takesTyping() const { return item()->kind == DwItem::Kind::Column && m_table->priv()->canEdit(columnNumber()); }
     const DwItem *currentColumnItem() const
     {
         const int col = m_table->dw()->GetColumn();
@@ -299,15 +366,12 @@ int DataWindowAccessible::indexOfChild(const QAccessibleInterface *child) const
         return -1;
     if (child->object() && priv()->editor && child->object() == priv()->editor->widget())
         return childCount() - 1;
-    if (child->role() == QAccessible::Cell || child->role() == QAccessible::StaticText) {
-        auto *cell = dynamic_cast<const CellInterface *>(child);
-        if (!cell)
-            return -1;
-        if (isGrid())
-            return int(cell->row() - 1) * columnCount() + cell->column();
-        return cell->column();
-    }
-    return -1;
+    auto *cell = dynamic_cast<const CellInterface *>(child);
+    if (!cell)
+        return -1;
+    if (isGrid())
+        return int(cell->row() - 1) * columnCount() + cell->column();
+    return cell->column();
 }
 
 QAccessibleInterface *factory(const QString &className, QObject *object)

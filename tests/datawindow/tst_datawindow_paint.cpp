@@ -279,6 +279,8 @@ private slots:
         QVERIFY(showsText(shot(f.dw), wide, QRect(0, 0, wide.width() - 1, wide.height()), Qt::AlignRight, sum));
     }
 
+    // A form reads as its fields, each as a line edit reads: its label as its name, its value as its
+    // text, editable where it takes typing; focusing a field brings the editor up there.
     void freeformReadsBackAsLabelledFieldsAndAnEditableText()
     {
         DW_REQUIRE_STORE();
@@ -288,17 +290,33 @@ private slots:
         QCOMPARE(iface->tableInterface(), nullptr);
         QStringList fields;
         for (int i = 0; i < iface->childCount(); ++i) {
-            if (iface->child(i)->role() == QAccessible::EditableText)
-                continue;   // the editor over the current field
             QAccessibleInterface *c = iface->child(i);
-            fields << c->text(QAccessible::Description) + u'=' + c->text(QAccessible::Value);
+            if (c->object())
+                continue;   // the editor over the current field
+            QAccessibleTextInterface *text = c->textInterface();
+            QVERIFY(text);
+            const bool editable = c->role() == QAccessible::EditableText;
+            QCOMPARE(c->state().editable, editable);
+            QCOMPARE(c->state().readOnly, !editable);
+            fields << c->text(QAccessible::Name) + u'=' + text->text(0, text->characterCount()) + (editable ? u'✎' : u'-');
+            QCOMPARE(c->text(QAccessible::Value), text->text(0, -1));
         }
-        QCOMPARE(fields, (QStringList{"账号:=amdin", "密码:=*********", "登记时间:=", "次数:=7", "compute_today=行1"}));
-        f.click("账号", 1);
+        QCOMPARE(fields, (QStringList{"账号:=amdin✎", "密码:=*********✎", "登记时间:=✎", "次数:=7✎", "compute_today=行1-"}));
+        QVERIFY(iface->child(1)->state().passwordEdit);
+        QVERIFY(!iface->child(0)->state().passwordEdit);
+        QCOMPARE(iface->indexOfChild(iface->child(3)), 3);
+        QVERIFY(iface->child(4)->actionInterface()->actionNames().isEmpty());
+
+        iface->child(3)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(f.dw->GetColumn(), 4);
         QAccessibleInterface *editor = iface->child(iface->childCount() - 1);
-        QVERIFY(editor);
+        QVERIFY(editor && editor->object());
         QCOMPARE(editor->role(), QAccessible::EditableText);
         QVERIFY(editor->textInterface());
+        QCOMPARE(editor->text(QAccessible::Value), QStringLiteral("7"));
+        QCOMPARE(iface->indexOfChild(editor), iface->childCount() - 1);
+        f.click("账号", 1);
+        editor = iface->child(iface->childCount() - 1);
         QCOMPARE(editor->text(QAccessible::Value), QStringLiteral("amdin"));
     }
 };
