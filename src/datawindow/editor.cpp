@@ -2,6 +2,7 @@
 
 #include "datawindow/dataobject.h"
 #include "datawindow/datawindow.h"
+#include "datawindow/datawindow_p.h"
 #include "platform/controls.h"
 #include "platform/functions.h"
 #include "platform/units.h"
@@ -182,6 +183,48 @@ protected:
 private:
     QPointer<QWidget> m_field;
 };
+
+// Whether every entry of a drop-down's list shows whole within `room` pixels: each text from where
+// its object puts it, as far as that object lets it show. Then a horizontal scroll bar would only
+// scroll over empty space.
+bool entriesFit(const DataWindow &list, int room)
+{
+    const DataWindow::Private *p = list.d_func();
+    if (!p->model || !p->painter)
+        return false;
+    const DwModel &model = *p->model;
+    DwPlacedBand band;
+    band.band = &model.detail;
+    for (int index : model.detail.items) {
+        const DwItem &item = model.items[index];
+        if (!item.visible)
+            continue;
+        const int left = dwUnitsToPxX(item.x);
+        const int right = dwUnitsToPxX(item.x + item.width);
+        if (item.kind != DwItem::Kind::Text && item.kind != DwItem::Kind::Column && item.kind != DwItem::Kind::Compute) {
+            if (right > room)
+                return false;
+            continue;
+        }
+        const QFontMetrics fm(item.font);
+        const long rows = item.kind == DwItem::Kind::Text ? 1 : p->rowCount();
+        for (long r = 1; r <= rows; ++r) {
+            band.row = r;
+            const QString text = p->painter->itemText(item, band);
+            if (text.isEmpty())
+                continue;
+            const int w = fm.horizontalAdvance(text) + 2;
+            int end = left + w;
+            if (item.align & Qt::AlignRight)
+                end = right;
+            else if (item.align & Qt::AlignHCenter)
+                end = left + (right - left + w + 1) / 2;
+            if (std::min(end, right) > room)
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -440,6 +483,11 @@ bool DwEditor::showPopup()
                 choose(m_popup->list->GetRow());
                 return 1;
             }
+            // As in any list: Home and End go to the first and the last entry.
+            if ((key == Qt::Key_Home || key == Qt::Key_End) && m_popup->list->RowCount() > 0) {
+                m_popup->list->ScrollToRow(key == Qt::Key_Home ? 1 : m_popup->list->RowCount());
+                return 1;
+            }
             if (key == Qt::Key_Escape) {
                 m_popup->frame->hide();
                 return 1;
@@ -451,6 +499,15 @@ bool DwEditor::showPopup()
     // scroll bar, and it scrolls to the row of the value once it has its height.
     m_popup->list->SelectRow(0, false);
     const int width = qMax(40, m_widget->width() * m_spec.percentWidth / 100);
+    {
+        DataWindow &list = *m_popup->list;
+        const int bar = list.RowCount() > popupLines() ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0;
+        const int room = width - 2 * m_popup->frame->frameWidth() - 2 - 2 * list.frameWidth() - bar;
+        const bool fit = entriesFit(list, room);
+        list.setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        if (fit)
+            list.horizontalScrollBar()->setValue(0);
+    }
     const auto place = [this, width] {
         const int height = popupHeight();
         QPoint at = m_widget->mapToGlobal(QPoint(0, m_widget->height()));
@@ -491,7 +548,7 @@ int DwEditor::popupHeight() const
         if (const DwBand *band = child->band(u"detail"))
             row = qMax(1, yPixels(band->height));
     }
-    const int lines = int(qBound(1L, list.RowCount(), long(m_spec.lines > 0 ? m_spec.lines : 8)));
+    const int lines = popupLines();
     const int chrome = 2 * list.frameWidth() + 2 * m_popup->frame->frameWidth() + 2;
     // The list shows or hides its scroll bars only on a later turn of the event loop, so whether the
     // rows need a horizontal one is read from its range: the width they lack, and the room a vertical
@@ -499,8 +556,14 @@ int DwEditor::popupHeight() const
     const QScrollBar *h = list.horizontalScrollBar();
     const bool verticalToCome = list.RowCount() > lines && !list.verticalScrollBar()->isVisible();
     const int lacking = h->maximum() + (verticalToCome ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0);
-    const int scrollBar = lacking > 0 ? h->sizeHint().height() : 0;
+    const bool barAllowed = list.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int scrollBar = barAllowed && lacking > 0 ? h->sizeHint().height() : 0;
     return header + lines * row + chrome + scrollBar;
+}
+
+int DwEditor::popupLines() const
+{
+    return int(qBound(1L, m_popup->list->RowCount(), long(m_spec.lines > 0 ? m_spec.lines : 8)));
 }
 
 bool DwEditor::popupVisible() const

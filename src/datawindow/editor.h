@@ -112,6 +112,7 @@ private:
     bool m_loading = false;
     struct Popup;
     int popupHeight() const;
+    int popupLines() const;
     std::unique_ptr<Popup> m_popup;
 };
 

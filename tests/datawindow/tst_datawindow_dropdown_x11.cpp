@@ -27,17 +27,18 @@ QList<QList<Value>> gridRows()
     };
 }
 
-void fillCustomers(rt::DataWindow *dw)
+// Eight customers: as many as the list shows at once. Their names are too long for the narrow list,
+// which then needs a horizontal scroll bar; `count` and `suffix` make other lists of them.
+void fillCustomers(rt::DataWindow *dw, int count = 8, const QString &suffix = QStringLiteral("有限公司"))
 {
     rt::DataStore *child = nullptr;
     QCOMPARE(dw->GetChild("客户", child), 1);
     QVERIFY(child);
     child->Reset();
-    // Eight rows: as many as the list shows at once, with the horizontal scroll bar its narrow width needs.
-    child->ImportRows({{Value("C1"), Value("甲公司"), Value()}, {Value("C2"), Value("乙公司"), Value()},
-                       {Value("C3"), Value("丙公司"), Value()}, {Value("C4"), Value("丁公司"), Value()},
-                       {Value("C5"), Value("戊公司"), Value()}, {Value("C6"), Value("己公司"), Value()},
-                       {Value("C7"), Value("庚公司"), Value()}, {Value("C8"), Value("辛公司"), Value()}});
+    QList<QList<Value>> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append({Value(QStringLiteral("C%1").arg(i)), Value(QString(QChar(u"甲乙丙丁戊己庚辛壬癸"[(i - 1) % 10])) + suffix), Value()});
+    child->ImportRows(rows);
 }
 
 // test_dw_grid with a customer column that also takes a typed text.
@@ -131,7 +132,7 @@ private slots:
         QVERIFY(everyRowWhole(list));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ObjectRect("客户名称", 3).center());
         QTRY_COMPARE(f.dw->GetItemString(1, "客户"), QStringLiteral("C3"));
-        QCOMPARE(f.dw->DisplayedText("客户", 1), QStringLiteral("丙公司"));
+        QCOMPARE(f.dw->DisplayedText("客户", 1), QStringLiteral("丙有限公司"));
         QTRY_VERIFY(!QApplication::activePopupWidget());
         // The operator goes on typing in the same cell.
         QTRY_VERIFY(f.editor() && f.dw->isAncestorOf(f.editor()));
@@ -163,6 +164,34 @@ private slots:
         QTRY_COMPARE(f.dw->GetItemString(1, "客户"), QStringLiteral("C2"));
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(f.dw->GetRow(), 1L);
+    }
+
+    // Names that all fit leave the list without a horizontal scroll bar; Home and End go to the first
+    // and the last name, however many there are.
+    void shortNamesNeedNoHorizontalBarAndHomeEndJump()
+    {
+        DwFixture f("test_dw_grid", gridRows());
+        fillCustomers(f.dw, 30, QStringLiteral("司"));
+        f.click("客户", 2);
+        rt::DataWindow *list = openList();
+        QVERIFY(list);
+        QTest::qWait(50);
+        QVERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QCOMPARE(list->horizontalScrollBar()->value(), 0);
+        const QRect first = list->ObjectRect("客户名称", 1);
+        QVERIFY(!first.isEmpty() && first.bottom() < list->viewport()->height());   // no room kept for a bar
+
+        systemKey(&f.window, Qt::Key_End);
+        QCOMPARE(list->GetSelectedRow(0), 30L);
+        QVERIFY(!list->ObjectRect("客户名称", 30).isEmpty());
+        QCOMPARE(list->horizontalScrollBar()->value(), 0);
+        systemKey(&f.window, Qt::Key_Home);
+        QCOMPARE(list->GetSelectedRow(0), 1L);
+        QVERIFY(!list->ObjectRect("客户名称", 1).isEmpty());
+        systemKey(&f.window, Qt::Key_End);
+        systemKey(&f.window, Qt::Key_Return);
+        QTRY_COMPARE(f.dw->GetItemString(2, "客户"), QStringLiteral("C30"));
     }
 
     void mouseOpensTheList_data()
