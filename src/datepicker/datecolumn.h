@@ -7,8 +7,9 @@
 //   };
 //
 // A click on a date or date-time column opens the picker at the pointer with the current row's value
-// and writes the picked day (and time) back into the current row, whichever row was clicked. Returns 1
-// after a write (the focus stays in the data window), 0 everywhere else.
+// and writes the picked day (and time) back into the current row, whichever row was clicked; 取消
+// writes the value back as it was. Returns 1 once the picker has opened (after a write the focus is in
+// the data window), 0 everywhere else.
 
 #include "datawindow/datawindow.h"
 

@@ -7,6 +7,9 @@
 #include "platform/units.h"
 #include "platform/window.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QTimer>
@@ -42,6 +45,92 @@ TimeField::TimeField(QWidget *parent) : QTimeEdit(parent)
 {
     setDisplayFormat(u"HH:mm:ss"_s);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    lineEdit()->installEventFilter(this);
+}
+
+void TimeField::focusInEvent(QFocusEvent *event)
+{
+    QTimeEdit::focusInEvent(event);
+    m_enteredByClick = event->reason() == Qt::MouseFocusReason;
+    if (!m_enteredByClick) {
+        lineEdit()->deselect();
+        lineEdit()->setCursorPosition(0);
+    }
+}
+
+bool TimeField::eventFilter(QObject *watched, QEvent *event)
+{
+    // The click that enters the field leaves the caret at its start, wherever it landed.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_enteredByClick) {
+        m_enteredByClick = false;
+        const bool handled = QTimeEdit::eventFilter(watched, event);
+        lineEdit()->deselect();
+        lineEdit()->setCursorPosition(0);
+        return handled;
+    }
+    return QTimeEdit::eventFilter(watched, event);
+}
+
+void TimeField::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && typed.size() == 1 && (typed[0].isDigit() || typed[0] == u':') && typed[0].unicode() < 128) {
+        m_enteredByClick = false;
+        typeCharacter(typed[0]);
+        event->accept();
+        return;
+    }
+    QTimeEdit::keyPressEvent(event);
+}
+
+bool TimeField::typeCharacter(QChar c)
+{
+    QLineEdit *edit = lineEdit();
+    QString text = edit->text();
+    if (text.size() != 8)
+        return false;
+    int pos = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (c == u':') {
+        // A colon typed moves on to the next section; right after the colon it is the colon itself.
+        if (pos == 3 || pos == 6)
+            return true;
+        const int next = pos < 3 ? 3 : pos < 6 ? 6 : -1;
+        if (next < 0)
+            return false;
+        edit->deselect();
+        edit->setCursorPosition(next);
+        return true;
+    }
+    if (pos == 2 || pos == 5)
+        ++pos;
+    if (pos >= 8)
+        return false;
+    const int first = pos - pos % 3;
+    const int maximum = first == 0 ? 23 : 59;
+    const int digit = c.digitValue();
+    int caret = pos + 1;
+    if (pos == first && digit * 10 > maximum) {
+        // A digit no section starts with is the whole section ("3" is 03), and the caret moves on.
+        text[first] = u'0';
+        text[first + 1] = c;
+        caret = first + 2;
+    } else {
+        text[pos] = c;
+        if (QStringView(text).mid(first, 2).toInt() > maximum) {
+            // A first digit the old second one does not fit clears it; a second digit no time has is
+            // refused.
+            if (pos != first)
+                return false;
+            text[first + 1] = u'0';
+        }
+    }
+    setTime(QTime::fromString(text, u"HH:mm:ss"_s));
+    if (caret == 2 || caret == 5)
+        ++caret;
+    edit->deselect();
+    edit->setCursorPosition(caret);
+    return true;
 }
 
 void TimeField::fitText(const QString &widest)
@@ -331,8 +420,9 @@ void uo_calendar::PostClose()
 
 QString uo_calendar::Answer() const
 {
+    // "" is a text, not null: the opener tells it from the null text a cancelled empty column keeps.
     if (!id_date_selected.isValid())
-        return u""_s;
+        return QStringLiteral("");
     const QString day = rt::String(rt::Value(id_date_selected), u"yyyy-mm-dd"_s);
     if (em_time->isHidden())
         return day;
@@ -341,6 +431,10 @@ QString uo_calendar::Answer() const
 
 void uo_calendar::ue_close()
 {
+    // A year or month typed but not yet drawn is drawn first: the answer is a day of the month the
+    // fields name, not of the one drawn before.
+    em_field_other(em_year);
+    em_field_other(em_month);
     if (auto *holder = qobject_cast<rt::Window *>(window()))
         rt::CloseWithReturn(holder, Answer());
 }

@@ -33,7 +33,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-// The time field: an edit mask "hh:mm:ss" with spin buttons. Text is what the field shows.
+// The time field: an edit mask "hh:mm:ss" with spin buttons. Text is what the field shows. Typed
+// digits fill the mask from the caret, over the colons, as in an edit mask ("080500" or "08:05:00");
+// entered by a click, the field takes a typed time from its start.
 class TimeField : public QTimeEdit
 {
     Q_OBJECT
@@ -44,6 +46,16 @@ public:
     // A text that does not read as a time shows midnight, as an empty mask would.
     void SetText(const QString &text);
     void fitText(const QString &widest);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // One typed digit or colon at the caret; false when the mask takes nothing there.
+    bool typeCharacter(QChar c);
+    bool m_enteredByClick = false;
 };
 
 class uo_calendar : public QWidget

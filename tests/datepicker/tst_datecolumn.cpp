@@ -193,6 +193,20 @@ private slots:
         QCOMPARE(dw->GetItem(1, column), before);
     }
 
+    // 取消 on an empty column: it stays empty, and the data window has the focus.
+    void cancelOnAnEmptyColumn_data() { cancelKeepsTheValue_data(); }
+    void cancelOnAnEmptyColumn()
+    {
+        QFETCH(QString, column);
+        dw->SetRow(3);
+        drive = [](w_calendar &w) { QTest::mouseClick(w.cb_1, Qt::LeftButton); };
+        QCOMPARE(clickOn(column), 1L);
+        QCOMPARE(opened, 1);
+        QVERIFY(dw->GetItem(3, column).isNull());
+        QWidget *focus = host->focusWidget();
+        QVERIFY(focus == dw || dw->isAncestorOf(focus));
+    }
+
     // An empty column: no day is selected, 确定 answers "" and nothing is written.
     void emptyAnswerWritesNothing_data()
     {
@@ -208,8 +222,9 @@ private slots:
             QVERIFY(!w.uo_1->id_date_selected.isValid());
             QTest::mouseClick(w.uo_1->pb_ok, Qt::LeftButton);
         };
-        QCOMPARE(clickOn(column), 0L);
+        QCOMPARE(clickOn(column), 1L);
         QVERIFY(passedIn.isNull());
+        QVERIFY(!rt::Message.StringParm.isNull() && rt::Message.StringParm.isEmpty());
         QVERIFY(dw->GetItem(3, column).isNull());
         QCOMPARE(store.ModifiedCount(), 0L);
         QCOMPARE(host->focusWidget(), static_cast<QWidget *>(other));
@@ -242,6 +257,29 @@ private slots:
         const QRect label = dw->ObjectRect(u"登记时间_t"_s, 0);
         QTest::mouseClick(dw->viewport(), Qt::LeftButton, {}, label.center());
         QCOMPARE(opened, 1);
+    }
+
+    // After "" the field is still a date field: no edit box takes typing there, and the next click on
+    // it opens the picker again.
+    void noDayKeepsTheFieldADateField()
+    {
+        dw->clicked = [this](int, int, long row, const rt::DwObject &dwo) {
+            return datepicker::ClickDateColumn(*dw, row, dwo);
+        };
+        dw->SetRow(3);
+        drive = [](w_calendar &w) { QTest::mouseClick(w.uo_1->pb_ok, Qt::LeftButton); };
+        const QRect r = dw->ObjectRect(u"登记时间"_s, 3);
+        QVERIFY(!r.isEmpty());
+        QTest::mouseClick(dw->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(opened, 1);
+        QVERIFY(dw->GetColumnName() != u"登记时间"_s);
+        // The second click goes to whatever lies over the field now.
+        const QPoint at = dw->viewport()->mapTo(dw, r.center());
+        QWidget *target = dw->childAt(at);
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(dw, at));
+        QCOMPARE(opened, 2);
+        QVERIFY(dw->GetItem(3, u"登记时间"_s).isNull());
     }
 };
 

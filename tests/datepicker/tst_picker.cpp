@@ -178,6 +178,40 @@ private slots:
         QCOMPARE(got, u"2011-03-28"_s);
     }
 
+    // A year or month typed and answered with Enter at once is the month the answer's day is of.
+    void typedFieldThenEnter_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("year") << u"2011-03-28"_s << u"2012"_s << QString() << u"2012-03-28"_s;
+        QTest::newRow("month") << u"2011-03-28"_s << QString() << u"5"_s << u"2011-05-28"_s;
+        QTest::newRow("both, a shorter month") << u"2011-03-31"_s << u"2012"_s << u"2"_s << u"2012-02-29"_s;
+        QTest::newRow("with the time") << u"2011-03-28 10:20:30"_s << u"2013"_s << QString() << u"2013-03-28 10:20:30"_s;
+        QTest::newRow("no year a field can hold") << u"2011-03-28"_s << u"0999"_s << QString() << u"2011-03-28"_s;
+    }
+    void typedFieldThenEnter()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, answer);
+        const QString got = pick(opened, [&](w_calendar &w) {
+            QWidget *last = nullptr;
+            for (auto [field, text] : {std::pair{w.uo_1->em_year, year}, std::pair{w.uo_1->em_month, month}}) {
+                if (text.isEmpty())
+                    continue;
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, text);
+                last = field;
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : last, Qt::Key_Return);
+        });
+        QCOMPARE(got, answer);
+    }
+
     void clockBeforeTheFirstTick()
     {
         rt::setClockForTesting([] { return QDateTime(QDate(2011, 5, 8), QTime(14, 5, 9)); });

@@ -7,16 +7,19 @@
 #include "platform/message.h"
 
 #include <QCursor>
+#include <QLineEdit>
 #include "support/messageboxes.h"
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using datepicker::TimeField;
 using datepicker::w_calendar;
 
 namespace {
 
 // Opens the picker with the pointer at `pointer` and returns where it stood once shown (pixels).
-QPoint openAt(QPoint pointer, const std::function<void(w_calendar &)> &drive = {})
+QPoint openAt(QPoint pointer, const std::function<void(w_calendar &)> &drive = {},
+             const QString &text = u"2011-03-28"_s)
 {
     QCursor::setPos(pointer);
     if (!QTest::qWaitFor([&] { return QCursor::pos() == pointer; }, 2000))
@@ -29,7 +32,7 @@ QPoint openAt(QPoint pointer, const std::function<void(w_calendar &)> &drive = {
             drive(*picker);
         rt::Close(picker);
     });
-    rt::OpenWithParm(win::w_calendar, u"2011-03-28"_s);
+    rt::OpenWithParm(win::w_calendar, text);
     rt::SetResponseWindowHook(previous);
     return where;
 }
@@ -132,6 +135,43 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.cb_1));
         });
+    }
+
+    // A time typed into the time field, entered by a click anywhere on it or by Tab, without first
+    // picking a section.
+    void typedTime_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("clickAt");     // percent of the field's text width; -1: Tab from 确定
+        QTest::newRow("digits, click at the start") << u"080500"_s << 5;
+        QTest::newRow("digits, click in the middle") << u"080500"_s << 50;
+        QTest::newRow("digits, click at the end") << u"080500"_s << 95;
+        QTest::newRow("with colons") << u"08:05:00"_s << 50;
+        QTest::newRow("digits, by Tab") << u"080500"_s << -1;
+        QTest::newRow("a first digit no hour has") << u"3"_s << 50;
+    }
+    void typedTime()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, clickAt);
+        openAt(QPoint(200, 200), [&](w_calendar &w) {
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            TimeField *field = w.uo_1->em_time;
+            QLineEdit *edit = field->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            if (clickAt < 0) {
+                w.uo_1->pb_ok->setFocus();
+                QTest::keyClick(w.uo_1->pb_ok, Qt::Key_Tab);
+            } else {
+                const int x = edit->fontMetrics().horizontalAdvance(edit->text()) * clickAt / 100 + 2;
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            }
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+            QTest::keyClicks(field, typed);
+            const QString expected = typed == u"3"_s ? u"03:20:30"_s : u"08:05:00"_s;
+            QCOMPARE(field->Text(), expected);
+            QCOMPARE(w.uo_1->Answer(), u"2011-03-28 "_s + expected);
+        }, u"2011-03-28 10:20:30"_s);
     }
 };
 
