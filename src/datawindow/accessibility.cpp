@@ -149,8 +149,8 @@ private:
 };
 
 // One cell of a grid or one field of a form: its displayed text, its header or label, its place.
-// A form's field reads as Qt's line edits do: its label as its name and its value as its text,
-// editable where it takes typing, and focusing it brings up the control's editor there.
+// A form's column reads as Qt's line edits do: its label as its name and its value as its text,
+// editable where it takes typing, read-only elsewhere; focusing it brings up the control's editor.
 class CellInterface : public QAccessibleInterface,
                       public QAccessibleTableCellInterface,
                       public QAccessibleTextInterface,
@@ -176,7 +176,8 @@ public:
     {
         if (m_table->isGrid())
             return QAccessible::Cell;
-        return isValid() && takesTyping() ? QAccessible::EditableText : QAccessible::StaticText;
+        // A column reads as a line edit, read-only where it takes no typing; a computed field as a label.
+        return isValid() && item()->kind == DwItem::Kind::Column ? QAccessible::EditableText : QAccessible::StaticText;
     }
     QAccessible::State state() const override
     {
@@ -188,6 +189,7 @@ public:
         s.selected = dw->IsSelected(m_row);
         s.focused = dw->GetRow() == m_row && currentColumnItem() == item();
         s.readOnly = !takesTyping();
+        s.disabled = !dw->isEnabled();
         if (!m_table->isGrid() && takesTyping()) {
             s.editable = true;
             s.focusable = true;
@@ -200,8 +202,13 @@ public:
         if (!isValid())
             return {};
         switch (t) {
-        case QAccessible::Name:
-            return m_table->isGrid() ? displayed() : labelOf(*m_table->priv()->model, *item());
+        case QAccessible::Name: {
+            if (m_table->isGrid())
+                return displayed();
+            // A computed field without a label of its own is named by what it shows, as a label is.
+            const QString label = labelOf(*m_table->priv()->model, *item());
+            return item()->kind != DwItem::Kind::Column && label == item()->name ? displayed() : label;
+        }
         case QAccessible::Value:
             return displayed();
         case QAccessible::Description:

@@ -295,13 +295,13 @@ private slots:
                 continue;   // the editor over the current field
             QAccessibleTextInterface *text = c->textInterface();
             QVERIFY(text);
-            const bool editable = c->role() == QAccessible::EditableText;
-            QCOMPARE(c->state().editable, editable);
+            const bool editable = c->state().editable;
             QCOMPARE(c->state().readOnly, !editable);
             fields << c->text(QAccessible::Name) + u'=' + text->text(0, text->characterCount()) + (editable ? u'✎' : u'-');
+            QCOMPARE(c->role(), i < 4 ? QAccessible::EditableText : QAccessible::StaticText);
             QCOMPARE(c->text(QAccessible::Value), text->text(0, -1));
         }
-        QCOMPARE(fields, (QStringList{"账号:=amdin✎", "密码:=*********✎", "登记时间:=✎", "次数:=7✎", "compute_today=行1-"}));
+        QCOMPARE(fields, (QStringList{"账号:=amdin✎", "密码:=*********✎", "登记时间:=✎", "次数:=7✎", "行1=行1-"}));
         QVERIFY(iface->child(1)->state().passwordEdit);
         QVERIFY(!iface->child(0)->state().passwordEdit);
         QCOMPARE(iface->indexOfChild(iface->child(3)), 3);
@@ -318,6 +318,14 @@ private slots:
         f.click("账号", 1);
         editor = iface->child(iface->childCount() - 1);
         QCOMPARE(editor->text(QAccessible::Value), QStringLiteral("amdin"));
+
+        // A form that takes no typing still reads each column as a line edit, read-only.
+        f.dw->setEnabled(false);
+        QAccessibleInterface *account = iface->child(0);
+        QCOMPARE(account->role(), QAccessible::EditableText);
+        QVERIFY(account->state().readOnly && !account->state().editable && account->state().disabled);
+        QCOMPARE(account->textInterface()->text(0, -1), QStringLiteral("amdin"));
+        QVERIFY(account->actionInterface()->actionNames().isEmpty());
     }
 };
 
