@@ -12,6 +12,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cstdint>
+#include <limits>
+
 namespace rt {
 
 namespace {
@@ -356,6 +359,16 @@ void DataWindow::Private::placeEditor()
     }
 }
 
+namespace {
+
+// A long column holds 32-bit signed numbers: a typed number beyond them is refused, not cut.
+bool fitsLong(qint64 n)
+{
+    return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
+}
+
+} // namespace
+
 bool DataWindow::Private::convertText(int column, const QString &text, Value &out) const
 {
     const DwModelColumn &c = model->columns[column - 1];
@@ -365,6 +378,8 @@ bool DataWindow::Private::convertText(int column, const QString &text, Value &ou
             return false;
         if (c.exprType == ExprType::Decimal && v->isNumber())
             out = Value(v->toDecimal());
+        else if (c.exprType == ExprType::Long && v->isNumber() && !fitsLong(v->toLong()))
+            return false;
         else if (c.exprType == ExprType::Long && v->isNumber())
             out = Value(v->toLong());
         else
@@ -380,7 +395,7 @@ bool DataWindow::Private::convertText(int column, const QString &text, Value &ou
         if (t.isEmpty()) { out = Value(); return true; }
         bool ok = false;
         const qlonglong n = t.toLongLong(&ok);
-        if (!ok)
+        if (!ok || !fitsLong(n))
             return false;
         out = Value(std::int64_t(n));
         return true;

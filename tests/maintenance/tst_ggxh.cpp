@@ -442,6 +442,40 @@ private slots:
         QCOMPARE(b.db.scalar(u"SELECT count(*) FROM 广告消耗 WHERE 编号 = ?"_qs, {Value(std::int64_t(generated))}).toLong(), 0);
     }
 
+    // 编号 is a 32-bit number: a typed number beyond it is refused and never stored; the limits pass.
+    void typedNumberBeyondThirtyTwoBits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("3000000000") << u"3000000000"_qs << false;
+        QTest::newRow("2147483648") << u"2147483648"_qs << false;
+        QTest::newRow("-2147483649") << u"-2147483649"_qs << false;
+        QTest::newRow("2147483647") << u"2147483647"_qs << true;
+        QTest::newRow("-2147483648") << u"-2147483648"_qs << true;
+    }
+    void typedNumberBeyondThirtyTwoBits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        Booking b;
+        b.choose(3);
+        click(b.w->cb_3);
+        QVERIFY(b.pick(1, 2));
+        QVERIFY(typeInto(b.w->dw_2, u"编号"_qs, 1, typed));
+        b.w->dw_2->AcceptText();
+        const QStringList notices = b.takeTexts();
+        QCOMPARE(notices.isEmpty(), taken);
+        QCOMPARE(b.w->dw_2->GetItemNumber(1, u"编号"_qs).isNull(), !taken);
+        if (taken)
+            QCOMPARE(b.w->dw_2->GetItemNumber(1, u"编号"_qs).toLong(), typed.toLongLong());
+        b.boxes.answer(1);
+        click(b.w->cb_5);
+        b.takeTexts();
+        QCOMPARE(b.db.scalar(u"SELECT count(*) FROM 广告消耗 WHERE 编号 = ?"_qs, {Value(std::int64_t(typed.toLongLong()))})
+                     .toLong(),
+                 taken ? 1 : 0);
+    }
+
     // 消耗名称 takes only a name from its list.
     void itemOnlyFromTheList()
     {
