@@ -188,9 +188,12 @@ private slots:
             click(*w.uo_1, cellName(cellOf(*w.uo_1, 2)));
             QTest::mouseClick(w.cb_1, Qt::LeftButton);
         };
-        clickOn(column);
+        // The value goes back as it was, and the data window has the focus.
+        QCOMPARE(clickOn(column), 1L);
         QCOMPARE(opened, 1);
         QCOMPARE(dw->GetItem(1, column), before);
+        QWidget *focus = host->focusWidget();
+        QVERIFY(focus == dw || dw->isAncestorOf(focus));
     }
 
     // 取消 on an empty column: it stays empty, and the data window has the focus.
