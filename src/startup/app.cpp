@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "platform/transaction.h"
 #include "platform/window.h"
+#include "startup/schema.h"
 #include "startup/settings.h"
 #include "startup/w_login.h"
 
@@ -52,6 +53,7 @@ bool app::open(const QString &)
     rt::sqlca.DBParm = QStringLiteral("ConnectString='DSN=ZQ'");
     rt::sqlca.Connect();
     if (rt::sqlca.SQLCode == 0) {
+        prepareConnection(rt::sqlca.handle());
         rt::Open(win::w_login, nullptr);
         return true;
     }

@@ -5,6 +5,7 @@
 #include "datawindow/dataobject.h"
 #include "datawindow/datastore.h"
 #include "platform/transaction.h"
+#include "startup/schema.h"
 
 #include <QTest>
 
@@ -42,6 +43,51 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+constexpr const char *Objects[] = {"dw_sztj", "dw_xhtj", "dw_lrtj", "dw_khtj"};
+
+// One year of an object as read through sqlca.
+QStringList yearOf(const QString &object, int year)
+{
+    rt::DataStore ds;
+    if (ds.SetDataObject(object) != 1)
+        return {QStringLiteral("no object")};
+    ds.SetTransObject(rt::sqlca);
+    if (ds.Retrieve(QDate(year, 1, 1), QDate(year, 12, 31)) < 0)
+        return {QStringLiteral("read failed")};
+    return rowsOf(ds);
+}
+
+QStringList everyYear()
+{
+    QStringList all;
+    for (const char *object : Objects)
+        for (int year : {2009, 2010, 2011, 2012, 2013, 2015, 2031})
+            all << QStringLiteral("%1 %2: ").arg(QLatin1String(object)).arg(year) + yearOf(QLatin1String(object), year).join(u',');
+    return all;
+}
+
+// April 2013 holds one plain advertisement (甲), seven whose amounts the program cannot hold (乙) and
+// two whose times carry a date with something after it (丙); June one with a text amount. Five more
+// have registration times that are no date. Their lines: see oddStoredValues.
+void fillOddValues(testsupport::TestDb &db)
+{
+    db.exec(QStringLiteral(
+        "INSERT INTO 广告 (广告编号, 所属客户, 金额, 登记时间) VALUES "
+        "('O1', '甲', 100, '2013-04-02 10:00:00'), "
+        "('O2', '乙', '1,000.00', '2013-04-03 10:00:00'), ('O3', '乙', 'abc', '2013-04-03 11:00:00'), "
+        "('O4', '乙', 9e999, '2013-04-04 10:00:00'), ('O5', '乙', -9e999, '2013-04-04 11:00:00'), "
+        "('O6', '乙', 922337203685478, '2013-04-05 10:00:00'), ('O7', '乙', -922337203685478.5, '2013-04-05 11:00:00'), "
+        "('O8', '乙', x'3130', '2013-04-06 10:00:00'), "
+        "('O9', '乙', 'abc', '2013-06-01 09:00:00'), "
+        "('T1', '丙', 1.00, '2013-04-07T08:00'), ('T2', '丙', 2, '2013-04-07'), "
+        "('D1', '丁', 50, '2013-4-7 10:00'), ('D2', '丁', 50, '2013/04/07'), ('D3', '丁', 50, '2013-02-30 10:00:00'), "
+        "('D4', '丁', 50, 20130407), ('D5', '丁', 50, 'abc')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO 广告消耗 (广告编号, 消耗名称, 金额) VALUES "
+        "('O1', 'x', 10.00), ('O1', 'x', 'abc'), ('O1', 'y', 9e999), ('O2', 'x', 5.5), ('T1', 'z', 1.25), "
+        "('D1', 'x', 7), ('D3', 'w', 7), ('D5', 'x', 7)"));
 }
 
 } // namespace
@@ -88,7 +134,7 @@ private slots:
             << sorted({"1000.10|张三|3", "0.20|张三|5", "500.00|李四|3", "200.00|李四|7", "300.00|王五|12"});
         QTest::newRow("dw_khtj 2012") << "dw_khtj" << 2012 << sorted({"3200.00|赵六|3", "1500.50|赵六|5"});
 
-        for (const char *object : {"dw_sztj", "dw_xhtj", "dw_lrtj", "dw_khtj"})
+        for (const char *object : Objects)
             QTest::newRow(qPrintable(QStringLiteral("%1 year without rows").arg(QLatin1String(object))))
                 << object << 2015 << QStringList();
     }
@@ -143,12 +189,12 @@ private slots:
         QCOMPARE(def->arguments[1].name, QStringLiteral("js"));
     }
 
-    // Every read of 广告 goes through the index of 登记时间 and every read of 广告消耗 through the
-    // index of 广告编号: a year is found without scanning the tables.
+    // Every read goes through one of the statistics indexes and never touches a table, and no
+    // statement sorts: the indexes hand the rows over already grouped.
     void statementsUseTheIndexes_data()
     {
         QTest::addColumn<QString>("object");
-        for (const char *object : {"dw_sztj", "dw_xhtj", "dw_lrtj", "dw_khtj"})
+        for (const char *object : Objects)
             QTest::newRow(object) << object;
     }
     void statementsUseTheIndexes()
@@ -162,15 +208,86 @@ private slots:
         int reads = 0;
         for (const auto &row : plan) {
             const QString detail = row.last().text();
+            QVERIFY2(!detail.contains(u"TEMP B-TREE"), qPrintable(detail));
             if (detail.startsWith(u"SCAN") || detail.startsWith(u"SEARCH")) {
                 ++reads;
-                if (detail.contains(u"广告消耗"))
-                    QVERIFY2(detail.contains(u"USING INDEX 广告消耗_广告编号"), qPrintable(detail));
-                else
-                    QVERIFY2(detail.contains(u"USING INDEX 广告_登记时间"), qPrintable(detail));
+                QVERIFY2(detail.contains(u"USING COVERING INDEX 广告_统计") || detail.contains(u"USING COVERING INDEX 广告消耗_统计")
+                             || detail.contains(u"USING COVERING INDEX 广告消耗_名称"),
+                         qPrintable(detail));
             }
         }
         QVERIFY(reads > 0);
+    }
+
+    // Values other programs stored that the program cannot hold count as nothing: an amount that is
+    // text, infinite, a blob or beyond the program's range adds 0 (its advertisement or line still
+    // makes its month or item appear); a registration time that is no date keeps the advertisement
+    // and its lines out of every graph.
+    void oddStoredValues_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("dw_sztj") << "dw_sztj"
+            << sorted({"103.00|4|广告收入", "16.75|4|消耗支出", "0.00|6|广告收入"});
+        QTest::newRow("dw_xhtj") << "dw_xhtj" << sorted({"15.50|x", "0.00|y", "1.25|z"});
+        QTest::newRow("dw_lrtj") << "dw_lrtj" << sorted({"86.25|4", "0.00|6"});
+        QTest::newRow("dw_khtj") << "dw_khtj" << sorted({"100.00|甲|4", "0.00|乙|4", "3.00|丙|4", "0.00|乙|6"});
+    }
+    void oddStoredValues()
+    {
+        QFETCH(QString, object);
+        QFETCH(QStringList, rows);
+        testsupport::TestDb db;
+        fillOddValues(db);
+        QVERIFY(db.connect());
+        QCOMPARE(yearOf(object, 2013), rows);
+        QVERIFY(m_db.connect());
+    }
+
+    // The indexes change how fast, never what: the same rows for every object and year with and
+    // without them, on the books and on the odd values.
+    void sameRowsWithoutTheIndexes_data()
+    {
+        QTest::addColumn<bool>("odd");
+        QTest::newRow("books") << false;
+        QTest::newRow("odd values") << true;
+    }
+    void sameRowsWithoutTheIndexes()
+    {
+        QFETCH(bool, odd);
+        testsupport::TestDb db;
+        if (odd)
+            fillOddValues(db);
+        else
+            statsfixture::fill(db);
+        QVERIFY(db.connect());
+        const QStringList with = everyYear();
+        db.exec(QStringLiteral("DROP INDEX 广告_统计; DROP INDEX 广告消耗_统计; DROP INDEX 广告消耗_名称"));
+        QVERIFY(db.connect());
+        QCOMPARE(everyYear(), with);
+        QVERIFY(m_db.connect());
+    }
+
+    // A file made before the statistics indexes gets them when the program connects; a file it may
+    // only read is left as it is, without a word, and its statistics are the same.
+    void connectingAddsTheIndexes()
+    {
+        testsupport::TestDb db;
+        statsfixture::fill(db);
+        db.exec(QStringLiteral("DROP INDEX 广告_统计; DROP INDEX 广告消耗_统计; DROP INDEX 广告消耗_名称"));
+        const QString count = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('广告_统计', '广告消耗_统计', '广告消耗_名称')");
+
+        sqlite3 *readOnly = nullptr;
+        QCOMPARE(sqlite3_open_v2(db.path().toUtf8().constData(), &readOnly, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        startup::prepareConnection(readOnly);
+        sqlite3_close_v2(readOnly);
+        QCOMPARE(db.scalar(count).toLong(), 0);
+
+        QVERIFY(db.connect());
+        startup::prepareConnection(rt::sqlca.handle());
+        QCOMPARE(db.scalar(count).toLong(), 3);
+        QCOMPARE(yearOf(QStringLiteral("dw_sztj"), 2010).size(), 7);
+        QVERIFY(m_db.connect());
     }
 
     // A broken database makes the read fail instead of answering with rows.
