@@ -1,6 +1,7 @@
 // The graph canvas drawn with Qt Charts. Everything Qt Charts is used for stays in this file.
 
 #include "datawindow/graph.h"
+#include "platform/controls.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -69,7 +70,8 @@ SeriesLook seriesLook(int index)
 
 QFont graphFont(int pixelSize, bool bold)
 {
-    QFont f(QStringLiteral("Arial"));
+    QFont f;
+    rt::SetFontFace(f, QStringLiteral("Arial"));
     f.setPixelSize(std::max(9, pixelSize));
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
     return f;

@@ -15,7 +15,10 @@
 #include "statistics/w_sztj.h"
 #include "statistics/w_xhtj.h"
 
+#include "platform/controls.h"
+
 #include <QApplication>
+#include <QFontInfo>
 #include <QComboBox>
 #include <QCursor>
 #include <QMdiSubWindow>
@@ -133,6 +136,12 @@ private slots:
             QCOMPARE(pal.color(QPalette::Window), QApplication::palette().color(QPalette::ToolTipBase));
         }
         QCOMPARE(sheet->Control().size(), tip ? 7 : 6);
+        // The buttons and the label in 宋体 9 point, as named.
+        for (QWidget *c : {static_cast<QWidget *>(sheet->cb_1), static_cast<QWidget *>(sheet->cb_2),
+                           static_cast<QWidget *>(sheet->st_1)}) {
+            QCOMPARE(c->font().families().value(0), QStringLiteral("宋体"));
+            QCOMPARE(QFontInfo(c->font()).family(), QFontInfo(rt::Font(QStringLiteral("宋体"), 9)).family());
+        }
         // A fixed sheet with a control menu and no minimise or maximise box.
         const Qt::WindowFlags flags = sheet->sheetFrame()->windowFlags();
         QVERIFY(flags & Qt::WindowSystemMenuHint);
