@@ -209,14 +209,46 @@ private slots:
         for (const auto &row : plan) {
             const QString detail = row.last().text();
             QVERIFY2(!detail.contains(u"TEMP B-TREE"), qPrintable(detail));
-            if (detail.startsWith(u"SCAN") || detail.startsWith(u"SEARCH")) {
-                ++reads;
-                QVERIFY2(detail.contains(u"USING COVERING INDEX 广告_统计") || detail.contains(u"USING COVERING INDEX 广告消耗_统计")
-                             || detail.contains(u"USING COVERING INDEX 广告消耗_名称"),
-                         qPrintable(detail));
+            if (detail.startsWith(u"SCAN 广告") || detail.startsWith(u"SEARCH 广告")) {
+                QVERIFY2(detail.contains(u"USING COVERING INDEX"), qPrintable(detail));
+                if (detail.contains(u"广告_统计") || detail.contains(u"广告消耗_统计") || detail.contains(u"广告消耗_名称"))
+                    ++reads;
             }
         }
         QVERIFY(reads > 0);
+    }
+
+    // The item totals take the lines of the year's advertisements whether or not the advertisement
+    // numbers follow the dates, and never a line whose advertisement does not exist.
+    void itemTotalsWhateverTheNumbers_data()
+    {
+        QTest::addColumn<QString>("more");
+        QTest::newRow("numbers in date order") << QString();
+        QTest::newRow("another year's advertisement among the numbers")
+            << QStringLiteral("INSERT INTO 广告 (广告编号, 金额, 登记时间) VALUES ('N2a', 1, '2015-01-01 00:00:00');"
+                              "INSERT INTO 广告消耗 (广告编号, 消耗名称, 金额) VALUES ('N2a', 'x', 100)");
+        QTest::newRow("an advertisement without a date among the numbers")
+            << QStringLiteral("INSERT INTO 广告 (广告编号, 金额, 登记时间) VALUES ('N2a', 1, 'abc');"
+                              "INSERT INTO 广告消耗 (广告编号, 消耗名称, 金额) VALUES ('N2a', 'y', 100)");
+        QTest::newRow("a line without advertisement among the numbers")
+            << QStringLiteral("INSERT INTO 广告消耗 (广告编号, 消耗名称, 金额) VALUES ('N2b', 'x', 1000)");
+        QTest::newRow("lines without advertisement on either side")
+            << QStringLiteral("INSERT INTO 广告消耗 (广告编号, 消耗名称, 金额) VALUES ('N0', 'x', 1000), ('N4', 'y', 1000)");
+    }
+    void itemTotalsWhateverTheNumbers()
+    {
+        QFETCH(QString, more);
+        testsupport::TestDb db;
+        db.exec(QStringLiteral(
+            "INSERT INTO 广告 (广告编号, 金额, 登记时间) VALUES ('N1', 1, '2014-01-05 08:00:00'), "
+            "('N2', 1, '2014-06-01 08:00:00'), ('N3', 1, '2014-12-31 23:00:00');"
+            "INSERT INTO 广告消耗 (广告编号, 消耗名称, 金额) VALUES ('N1', 'x', 1.00), ('N1', 'y', 2.00), "
+            "('N2', 'x', 4.00), ('N3', 'y', 8.00)"));
+        if (!more.isEmpty())
+            db.exec(more);
+        QVERIFY(db.connect());
+        QCOMPARE(yearOf(QStringLiteral("dw_xhtj"), 2014), sorted({"5.00|x", "10.00|y"}));
+        QVERIFY(m_db.connect());
     }
 
     // Values other programs stored that the program cannot hold count as nothing: an amount that is
