@@ -276,6 +276,32 @@ private slots:
         QVERIFY(m_db.connect());
     }
 
+    // 收支统计's income over a year counts exactly the amounts the program can hold, whatever other
+    // programs stored in 金额 ('12.5' becomes a number as it is stored; '1,000.00' stays a text).
+    void incomeCountsOnlyAmountsTheProgramHolds()
+    {
+        testsupport::TestDb db;
+        db.exec(QStringLiteral(
+            "INSERT INTO 广告 (广告编号, 金额, 登记时间) VALUES ('L01', 100, '2016-01-02 08:00:00'), "
+            "('L02', 12.34, '2016-02-02 08:00:00'), ('L03', '1,000.00', '2016-03-02 08:00:00'), "
+            "('L04', 'abc', '2016-03-03 08:00:00'), ('L05', 9e999, '2016-04-02 08:00:00'), "
+            "('L06', -9e999, '2016-04-03 08:00:00'), ('L07', 922337203685478, '2016-05-02 08:00:00'), "
+            "('L08', x'3130', '2016-05-03 08:00:00'), ('L09', NULL, '2016-06-02 08:00:00'), "
+            "('L10', 90000000000.25, '2016-07-02 08:00:00'), ('L11', -5.5, '2016-12-31 23:59:59'), "
+            "('L12', '12.5', '2016-12-31 23:59:59'), ('L13', -922337203685478, '2016-08-02 08:00:00')"));
+        QVERIFY(db.connect());
+        rt::DataStore income;
+        QCOMPARE(income.SetDataObject(QStringLiteral("dw_sztj")), 1);
+        income.SetTransObject(rt::sqlca);
+        QVERIFY(income.Retrieve(QDate(2016, 1, 1), QDate(2016, 12, 31)) > 0);
+        rt::Decimal incomeTotal;
+        for (long r = 1; r <= income.RowCount(); ++r)
+            if (income.GetItemString(r, QStringLiteral("compute_0003")) == u"广告收入")
+                incomeTotal = incomeTotal + income.GetItemDecimal(r, QStringLiteral("金额"));
+        QCOMPARE(incomeTotal.toString(2), QStringLiteral("90000000119.59"));
+        QVERIFY(m_db.connect());
+    }
+
     // The indexes change how fast, never what: the same rows for every object and year with and
     // without them, on the books and on the odd values.
     void sameRowsWithoutTheIndexes_data()
