@@ -5,6 +5,9 @@
 #include "datawindow/dataobject.h"
 #include "support/benchdb.h"
 
+#include <sqlite3.h>
+
+#include <cstddef>
 #include <memory>
 
 namespace benchdw {
@@ -45,6 +48,25 @@ inline const benchsupport::BenchDb &adDatabase()
     if (!connected)
         qFatal("cannot connect the benchmark database");
     return db;
+}
+
+// Steps a SELECT of the six columns of 广告 and reads every column in its own type (金额 fourth),
+// touching each text's bytes once: the raw read that the data store's Retrieve is measured against.
+inline std::size_t rawRead(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    std::size_t sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c : {0, 1, 2, 4, 5}) {
+            const unsigned char *t = sqlite3_column_text(st, c);
+            const int n = sqlite3_column_bytes(st, c);
+            sum += std::size_t(n) + (t && n ? t[0] : 0);
+        }
+        sum += std::size_t(sqlite3_column_double(st, 3));
+    }
+    sqlite3_finalize(st);
+    return sum;
 }
 
 } // namespace benchdw

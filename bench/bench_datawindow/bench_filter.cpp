@@ -25,10 +25,11 @@ constexpr int Rows = 100000;
 
 const char *const FilterExpression =
     "(广告名称 Like '%abc%') And (金额    > 100)  Or (String(登记时间,'yyyy-mm-dd')    = '2011-03-01')";
-// The same predicate for SQLite: GLOB is the case-exact match that Like is here.
+// The same predicate for SQLite: GLOB is the case-exact match that Like is here, and the date is
+// compared as the text it is stored as.
 const char *const ReferenceSql =
     "SELECT rowid FROM 广告 WHERE (广告名称 GLOB '*abc*') AND (金额 > 100) "
-    "OR (strftime('%Y-%m-%d', 登记时间) = '2011-03-01')";
+    "OR (substr(登记时间, 1, 10) = '2011-03-01')";
 
 void check(int rc, sqlite3 *db)
 {
@@ -130,7 +131,7 @@ bool sameRows(const rt::DataStore &ds, sqlite3 *db, const std::vector<std::int64
     return same;
 }
 
-void BM_Filter_100k_vs_SqliteWhere(benchmark::State &state)
+void BM_Filter_Example_100000_vs_TextCompare(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("filter.db"));
@@ -180,7 +181,7 @@ void BM_Filter_100k_vs_SqliteWhere(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Filter_100k_vs_SqliteWhere)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Filter_Example_100000_vs_TextCompare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The one main of bench_datawindow: the other files of this folder only register their benchmarks.
 BENCHMARK_MAIN();

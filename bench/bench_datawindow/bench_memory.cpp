@@ -1,9 +1,11 @@
-// Peak heap held for 100,000 rows of 广告: a data store after Retrieve against QSqlQueryModel after
-// fetching every row of the same SELECT. The program's allocations are counted here (malloc and
-// friends are wrapped around the C library's own), so both sides are measured the same way:
-// counters `peak_mb` (ours), `qsqlquerymodel_peak_mb` and `ratio` = ours ÷ QSqlQueryModel.
+// Peak heap of reading 100,000 rows of 广告 a second time into the same object: a data store's
+// Retrieve against QSqlQueryModel fetching every row of the same SELECT again. The program's
+// allocations are counted here (malloc and friends are wrapped around the C library's own), so both
+// sides are measured the same way: counters `peak_mb` (ours), `qsqlquerymodel_peak_mb`, `held_mb`
+// after one read, and `ratio` = ours ÷ QSqlQueryModel.
 
 #include "bench_common.h"
+#include "bench_heap.h"
 
 #include "datawindow/datastore.h"
 #include "platform/transaction.h"
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <utility>
 
 extern "C" {
 void *__libc_malloc(std::size_t);
@@ -100,19 +103,39 @@ int posix_memalign(void **out, std::size_t alignment, std::size_t n)
 }
 }
 
+namespace benchheap {
+
+long long now()
+{
+    return heapNow.load();
+}
+
+Watch::Watch() : base(heapNow.load())
+{
+    restart();
+}
+
+void Watch::restart()
+{
+    heapPeak.store(heapNow.load());
+    watching.store(true);
+}
+
+long long Watch::peakBytes() const
+{
+    return heapPeak.load() - base;
+}
+
+Watch::~Watch()
+{
+    watching.store(false);
+}
+
+} // namespace benchheap
+
 namespace {
 
-struct Watch
-{
-    long long base;
-    Watch() : base(heapNow.load())
-    {
-        heapPeak.store(base);
-        watching.store(true);
-    }
-    double peakMb() const { return double(heapPeak.load() - base) / (1024.0 * 1024.0); }
-    ~Watch() { watching.store(false); }
-};
+using benchheap::Watch;
 
 void BM_Memory_DataStore100k_vs_QSqlQueryModel(benchmark::State &state)
 {
@@ -125,37 +148,50 @@ void BM_Memory_DataStore100k_vs_QSqlQueryModel(benchmark::State &state)
             state.SkipWithError("QSQLITE did not open the file");
             return;
         }
-        auto readModel = [&] {
+        // Each side reads the list and then reads it again into the same object, as a sheet does
+        // when the operator refreshes it: the peak is that of the second read, with the first rows held.
+        auto readModel = [&](double *firstMb) {
+            Watch w;
             QSqlQueryModel model;
             model.setQuery(QString::fromUtf8(benchdw::AdSelect), qdb);
             while (model.canFetchMore())
                 model.fetchMore();
-            return model.rowCount();
+            if (firstMb)
+                *firstMb = double(benchheap::now() - w.base) / (1024.0 * 1024.0);
+            w.restart();
+            model.setQuery(QString::fromUtf8(benchdw::AdSelect), qdb);
+            while (model.canFetchMore())
+                model.fetchMore();
+            return std::pair(model.rowCount(), w.peakMb());
         };
-        auto readStore = [] {
+        auto readStore = [](double *firstMb) {
+            Watch w;
             rt::DataStore ds;
             ds.SetDataObject(benchdw::adObject());
             ds.SetTransObject(rt::sqlca);
-            return ds.Retrieve();
+            ds.Retrieve();
+            if (firstMb)
+                *firstMb = double(benchheap::now() - w.base) / (1024.0 * 1024.0);
+            w.restart();
+            const long rows = ds.Retrieve();
+            return std::pair(rows, w.peakMb());
         };
         // Both connections read the table once first, so that neither side pays for a cold page cache.
-        readModel();
-        readStore();
-        double ours = 0, reference = 0;
+        readModel(nullptr);
+        readStore(nullptr);
+        double ours = 0, reference = 0, oursOnce = 0, referenceOnce = 0;
         for (auto _ : state) {
-            {
-                Watch w;
-                if (readStore() != benchdw::AdRows)
-                    state.SkipWithError("Retrieve failed");
-                ours = w.peakMb();
-            }
-            {
-                Watch w;
-                if (readModel() != benchdw::AdRows)
-                    state.SkipWithError("QSqlQueryModel did not read every row");
-                reference = w.peakMb();
-            }
+            const auto [rows, peak] = readStore(&oursOnce);
+            if (rows != benchdw::AdRows)
+                state.SkipWithError("Retrieve failed");
+            ours = peak;
+            const auto [modelRows, modelPeak] = readModel(&referenceOnce);
+            if (modelRows != benchdw::AdRows)
+                state.SkipWithError("QSqlQueryModel did not read every row");
+            reference = modelPeak;
         }
+        state.counters["held_mb"] = oursOnce;
+        state.counters["qsqlquerymodel_held_mb"] = referenceOnce;
         state.counters["peak_mb"] = ours;
         state.counters["qsqlquerymodel_peak_mb"] = reference;
         state.counters["ratio"] = ours / reference;

@@ -25,24 +25,6 @@ double seconds(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// Steps the SELECT and reads every column in its own type, touching each text's bytes once.
-std::size_t rawRead(sqlite3 *db)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, benchdw::AdSelect, -1, &st, nullptr);
-    std::size_t sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c : {0, 1, 2, 4, 5}) {
-            const unsigned char *t = sqlite3_column_text(st, c);
-            const int n = sqlite3_column_bytes(st, c);
-            sum += std::size_t(n) + (t && n ? t[0] : 0);
-        }
-        sum += std::size_t(sqlite3_column_double(st, 3));
-    }
-    sqlite3_finalize(st);
-    return sum;
-}
-
 void BM_Retrieve_100k_vs_SqliteRaw(benchmark::State &state)
 {
     benchdw::adDatabase();
@@ -55,7 +37,7 @@ void BM_Retrieve_100k_vs_SqliteRaw(benchmark::State &state)
         const long rows = ds.Retrieve();
         const double a = seconds(t0);
         t0 = Clock::now();
-        benchmark::DoNotOptimize(rawRead(rt::sqlca.handle()));
+        benchmark::DoNotOptimize(benchdw::rawRead(rt::sqlca.handle(), benchdw::AdSelect));
         const double b = seconds(t0);
         if (rows != benchdw::AdRows)
             state.SkipWithError("Retrieve failed");

@@ -14,6 +14,7 @@
 #include "platform/message.h"
 #include "platform/transaction.h"
 #include "platform/window.h"
+#include "support/adsfile.h"
 #include "support/benchdb.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ struct List
 
 // Opens the dialog on the list, chooses `column` in the first condition row, leaves by 取消.
 // Returns the length of the value list built.
-long openAndChoose(rt::DataWindow *dw, const QString &column)
+long openAndChoose(rt::DataWindow *dw, const QString &column, double *listSeconds = nullptr)
 {
     long values = -1;
     rt::ResponseWindowHook previous = rt::SetResponseWindowHook([&](rt::Window *w) {
@@ -85,7 +86,10 @@ long openAndChoose(rt::DataWindow *dw, const QString &column)
         if (!f)
             return;
         f->dw_filter->SetItem(1, QStringLiteral("filter_colname"), rt::Value(column));
+        const auto t0 = std::chrono::steady_clock::now();
         f->dw_filter_itemchanged(1, rt::DwObject(f->dw_filter, QStringLiteral("filter_colname")), column);
+        if (listSeconds)
+            *listSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         values = f->idw_coldata->RowCount();
         f->cb_cancel_clicked();
     });
@@ -160,6 +164,85 @@ void BM_valuelist_rows(benchmark::State &state)
     run(state, QStringLiteral("广告名称"), int(state.range(0)), false);
 }
 
+// The value list of 广告编号, a distinct value in every row, over 1,000,000 advertisements and over the
+// first 100,000 of them; timed from the column's choice until the list is built.
+bool connectMillion()
+{
+    database();
+    static const QString path = benchsupport::adsFile(1000000);
+    return rt::sqlca.ConnectFile(path, QStringLiteral("dba"), QStringLiteral("wmz")) == 0;
+}
+
+double valueListSeconds(List &list, long *values)
+{
+    double seconds = 0;
+    *values = openAndChoose(list.dw, QStringLiteral("广告编号"), &seconds);
+    return seconds;
+}
+
+double distinctSeconds()
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(rt::sqlca.handle(), "SELECT DISTINCT 广告编号 FROM 广告", -1, &stmt, nullptr);
+    long n = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(stmt, 0));
+        ++n;
+    }
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(n);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_ValueList_Distinct_1M_vs_100k(benchmark::State &state)
+{
+    if (!connectMillion()) {
+        state.SkipWithError("cannot connect the benchmark file");
+        return;
+    }
+    std::vector<double> large, small;
+    long largeValues = 0, smallValues = 0;
+    {
+        List million(1000000);
+        List tenth(100000);
+        for (auto _ : state) {
+            large.push_back(valueListSeconds(million, &largeValues));
+            small.push_back(valueListSeconds(tenth, &smallValues));
+            state.SetIterationTime(large.back());
+        }
+    }
+    if (largeValues != 1000000 || smallValues != 100000)
+        state.SkipWithError("the value lists are not complete");
+    state.counters["ms_1M"] = median(large) * 1000;
+    state.counters["ms_100k"] = median(small) * 1000;
+    state.counters["ratio"] = median(large) / median(small);
+}
+
+void BM_ValueList_Distinct_1M_vs_SQLite(benchmark::State &state)
+{
+    if (!connectMillion()) {
+        state.SkipWithError("cannot connect the benchmark file");
+        return;
+    }
+    std::vector<double> ours, theirs;
+    long values = 0;
+    {
+        List million(1000000);
+        distinctSeconds();
+        for (auto _ : state) {
+            ours.push_back(valueListSeconds(million, &values));
+            theirs.push_back(distinctSeconds());
+            state.SetIterationTime(ours.back());
+        }
+    }
+    if (values != 1000000)
+        state.SkipWithError("the value list is not complete");
+    state.counters["ms"] = median(ours) * 1000;
+    state.counters["sqlite_ms"] = median(theirs) * 1000;
+    state.counters["ratio"] = median(ours) / median(theirs);
+}
+
 } // namespace
 
 // Names of many distinct values, 200 customers, amounts, and days of a year.
@@ -174,5 +257,8 @@ BENCHMARK(BM_valuelist_rows)
     ->Arg(Rows)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// Last: they connect sqlca to the file of a million advertisements.
+BENCHMARK(BM_ValueList_Distinct_1M_vs_100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ValueList_Distinct_1M_vs_SQLite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

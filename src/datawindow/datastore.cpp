@@ -48,6 +48,8 @@ public:
         last = std::int64_t(m_d.groupLast[std::size_t(level - 1)][m_index]) + 1;
         return true;
     }
+    // Only the rows in view have a generation: any other set of rows is one a caller is still sorting out.
+    std::uint64_t rowsGeneration() const override { return &m_rows == &m_d.view ? m_d.generation : 0; }
 
 private:
     const DataStore::Impl &m_d;
@@ -208,6 +210,7 @@ void DataStore::Impl::clearRows()
 void DataStore::Impl::changedRows()
 {
     ++generation;
+    readCurrent = false;
     // A subscriber may unsubscribe while being told; walk a copy.
     const auto subs = subscribers;
     for (const auto &[id, fn] : subs)
@@ -470,6 +473,7 @@ QString DataStore::lastError() const
 int DataStore::SetTransObject(Transaction &transaction)
 {
     d->trans = &transaction;
+    d->readCurrent = false;
     d->statements.reset();
     for (auto &[col, child] : d->children)
         if (child.store && !child.store->transObject())
@@ -796,9 +800,11 @@ int DataStore::Filter()
 {
     if (!d->object)
         return -1;
+    const bool asRead = d->readCurrent;
     d->applyFilter(d->all);
     d->rebuildBuffers();
     d->changedRows();
+    d->readCurrent = asRead;   // the same rows, shown or hidden by another filter
     return 1;
 }
 
@@ -836,6 +842,7 @@ long DataStore::Find(const QString &expression, long start, long end) const
 int DataStore::SetSort(const QString &def)
 {
     d->sortSpec = def;
+    d->readCurrent = false;   // a read would order its rows by the new definition
     return 1;
 }
 

@@ -57,6 +57,12 @@ public:
     long Retrieve(const Args &...args) { return RetrieveArgs(QList<Value>{Value(args)...}); }
     // Replaces every row (pending changes dropped), applies the filter in force; the row count or −1.
     long RetrieveArgs(const QList<Value> &args);
+    // True while the rows held are exactly those Retrieve(args) would read now: read by it, nothing
+    // changed in them since, and the file unchanged since (by this connection or any other).
+    bool IsCurrent(const QList<Value> &args = {}) const;
+    // Retrieve, unless IsCurrent: then the rows stay and only the filter in force is applied again,
+    // which leaves them as a read would. The row count or −1.
+    long RetrieveIfChangedArgs(const QList<Value> &args = {});
     // Writes every pending delete, insert and change in the open write transaction; 1 or −1.
     int Update();
     // Marks every row not modified and forgets the pending deletes (as a successful Update does).

@@ -295,6 +295,8 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
         return -1;
     }
     sqlite3 *db = d->trans->handle();
+    // Taken before the read: a commit that lands during it makes the next mark differ.
+    const Transaction::ChangeMark mark = d->trans->changeMark();
     Statement stmt(db, d->object->sql);
     if (!stmt.isValid()) {
         d->error = QStringLiteral("Retrieve: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
@@ -331,7 +333,12 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
             stmt.bind(index, v);
     }
 
-    Arena arena;
+    // Rows that hold nothing but what was read can go before the new ones are built, and their
+    // storage is reused for them; rows with pending changes stay until the read has succeeded.
+    bool pending = !d->deleted.empty();
+    for (std::size_t i = 0; i < d->all.size() && !pending; ++i)
+        pending = d->all[i]->status != DwItemStatus::NotModified;
+    Arena fresh;
     std::vector<Row *> rows;
     const int n = d->ncols;
     std::vector<ColumnKind> kinds;
@@ -341,8 +348,18 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     // sqlite3_value calls and spares every column call a lock of its own.
     sqlite3_mutex *mutex = sqlite3_db_mutex(db);
     sqlite3_mutex_enter(mutex);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    int rc = sqlite3_step(st);
+    const bool reuse = !pending && (rc == SQLITE_ROW || rc == SQLITE_DONE);
+    if (reuse) {
+        rows = std::move(d->all);
+        rows.clear();
+        d->all.clear();
+        d->view.clear();
+        d->filtered.clear();
+        d->arena.rewind();
+    }
+    Arena &arena = reuse ? d->arena : fresh;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         Row *r = d->newRow(arena, DwItemStatus::NotModified);
         Cell *cells = d->cells(r);
         std::uint64_t *nulls = d->nulls(r);
@@ -400,12 +417,18 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     if (rc != SQLITE_DONE) {
         d->error = QStringLiteral("Retrieve: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_mutex_leave(mutex);
+        if (reuse) {
+            // The old rows are gone already; what was read of the new ones is not kept either.
+            d->arena.rewind();
+            d->changedRows();
+        }
         return -1;
     }
     sqlite3_mutex_leave(mutex);
     stmt = Statement();   // no statement stays open after the read
 
-    d->arena = std::move(arena);
+    if (!reuse)
+        d->arena = std::move(fresh);
     d->all = std::move(rows);
     d->deleted.clear();
     d->applyFilter(d->all);
@@ -415,6 +438,27 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     d->error.clear();
     d->retrieveChildren();
     d->changedRows();
+    d->readCurrent = true;
+    d->readMark = mark;
+    d->readArgs = args;
+    return long(d->view.size());
+}
+
+bool DataStore::IsCurrent(const QList<Value> &args) const
+{
+    // A connection that just wrote sees its own writes; the mark covers those too.
+    return d->readCurrent && d->object && d->trans && d->trans->IsConnected() && d->readArgs == args
+           && d->readMark == d->trans->changeMark();
+}
+
+long DataStore::RetrieveIfChangedArgs(const QList<Value> &args)
+{
+    if (!IsCurrent(args))
+        return RetrieveArgs(args);
+    // The rows are those a read would give; it would apply the filter in force to them, so do that.
+    if (d->filter || !d->filtered.empty())
+        Filter();
+    d->error.clear();
     return long(d->view.size());
 }
 

@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,22 +36,16 @@ union Cell {
 };
 static_assert(sizeof(Cell) == 8);
 
-// Bump allocation in chunks that never move, so cells may point at texts. Freed as a whole.
+// Bump allocation in chunks that never move, so cells may point at texts. Freed as a whole, or
+// rewound so that the next rows reuse the same chunks.
 class Arena
 {
 public:
     void *allocate(std::size_t bytes)
     {
         bytes = (bytes + 7) & ~std::size_t(7);
-        if (m_left < bytes) {
-            const std::size_t size = std::max(bytes, m_next);
-            m_chunks.emplace_back(new std::byte[size]);   // left uninitialised: every byte is written before use
-            m_ptr = m_chunks.back().get();
-            m_left = size;
-            m_total += size;
-            if (m_next < (std::size_t(4) << 20))
-                m_next *= 2;
-        }
+        if (m_left < bytes)
+            nextChunk(bytes);
         void *p = m_ptr;
         m_ptr += bytes;
         m_left -= bytes;
@@ -66,10 +61,44 @@ public:
             std::memcpy(p + 4, utf8, size);
         return p;
     }
+    // Forgets everything allocated; the chunks stay for what comes next.
+    void rewind()
+    {
+        m_current = 0;
+        m_ptr = m_chunks.empty() ? nullptr : m_chunks[0].data.get();
+        m_left = m_chunks.empty() ? 0 : m_chunks[0].size;
+    }
     std::size_t bytes() const { return m_total; }
 
 private:
-    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    void nextChunk(std::size_t bytes)
+    {
+        while (m_current + 1 < m_chunks.size()) {
+            Chunk &c = m_chunks[++m_current];
+            if (c.size >= bytes) {
+                m_ptr = c.data.get();
+                m_left = c.size;
+                return;
+            }
+        }
+        const std::size_t size = std::max(bytes, m_next);
+        // Left uninitialised: every byte is written before use.
+        m_chunks.push_back(Chunk{std::unique_ptr<std::byte[]>(new std::byte[size]), size});
+        m_current = m_chunks.size() - 1;
+        m_ptr = m_chunks.back().data.get();
+        m_left = size;
+        m_total += size;
+        if (m_next < (std::size_t(4) << 20))
+            m_next *= 2;
+    }
+
+    struct Chunk
+    {
+        std::unique_ptr<std::byte[]> data;
+        std::size_t size;
+    };
+    std::vector<Chunk> m_chunks;
+    std::size_t m_current = 0;
     std::byte *m_ptr = nullptr;
     std::size_t m_left = 0;
     std::size_t m_next = 64 * 1024;
@@ -130,6 +159,12 @@ struct DataStore::Impl
     std::vector<Row *> view;       // the primary buffer
     std::vector<Row *> filtered;   // the filter buffer
     std::vector<Row *> deleted;    // the delete buffer
+
+    // What the last Retrieve read with, while the rows are still exactly those it read (no row or
+    // value changed since; filtering does not count, as a read applies the filter again).
+    bool readCurrent = false;
+    Transaction::ChangeMark readMark;
+    QList<Value> readArgs;
 
     QString filterText;
     std::shared_ptr<Expression> filter;
@@ -201,7 +236,7 @@ struct DataStore::Impl
     // --- helpers ---
     void setObject(std::shared_ptr<DataObject> obj);
     void clearRows();
-    void changedRows();            // after any change: new generation, subscribers told
+    void changedRows();            // after any change: new generation, subscribers told, rows no longer as read
     Row *rowAt(long row, DwBuffer buffer) const;
     int column(const QString &name) const;   // 0-based, -1 when none
     ExprResolver resolver() const;

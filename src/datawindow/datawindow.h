@@ -111,6 +111,9 @@ public:
     template<typename... Args>
     long Retrieve(const Args &...args) { return RetrieveArgs(QList<Value>{Value(args)...}); }
     long RetrieveArgs(const QList<Value> &args);
+    // Retrieve, or, when the store's rows are still those a read would give (DataStore::IsCurrent),
+    // no read: the control is left exactly as a read leaves it all the same.
+    long RetrieveIfChanged() { return retrieve({}, true); }
     long InsertRow(long before);
     int DeleteRow(long row);
     // Accepts the typed text first; −1 when it is refused or the store fails.
@@ -214,6 +217,7 @@ protected:
 
 private:
     friend class DwObject;
+    long retrieve(const QList<Value> &args, bool unlessCurrent);
     std::unique_ptr<Private> d;
     DataStore *m_store = nullptr;   // d's own store, or one given by SetDataStore (not owned then)
     long m_currentRow = 0;

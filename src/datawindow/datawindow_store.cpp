@@ -178,13 +178,18 @@ int DataWindow::SetTransObject(Transaction &transaction)
 
 long DataWindow::RetrieveArgs(const QList<Value> &args)
 {
+    return retrieve(args, false);
+}
+
+long DataWindow::retrieve(const QList<Value> &args, bool unlessCurrent)
+{
     if (!m_store)
         return -1;
     d->dropEditor();
     long result = 0;
     {
         Forwarding f(d->forwarding);
-        result = m_store->RetrieveArgs(args);
+        result = unlessCurrent ? m_store->RetrieveIfChangedArgs(args) : m_store->RetrieveArgs(args);
     }
     d->selected.assign(std::size_t(RowCount()) + 1, false);
     d->firstRow = 1;

@@ -11,6 +11,21 @@ using namespace exprdetail;
 
 namespace {
 
+// today() and now() give another value on another day: an aggregate over them cannot be kept.
+bool readsClock(const exprdetail::Node &n)
+{
+    if (n.op == exprdetail::Op::Call && (n.fn == exprdetail::Fn::Today || n.fn == exprdetail::Fn::Now))
+        return true;
+    for (const auto &k : n.kids)
+        if (readsClock(*k))
+            return true;
+    return false;
+}
+
+} // namespace
+
+namespace {
+
 // Beyond the nesting limit, a left-deep chain (1+1+1+…) could still make a deep tree; the evaluator
 // recurses over the tree, so its depth is bounded as well.
 constexpr int MaxTreeDepth = 400;
@@ -733,6 +748,7 @@ private:
         if (n) {
             n->agg = agg;
             n->groupLevel = level;
+            n->volatileArg = readsClock(*n->kids[0]);
         }
         return n;
     }

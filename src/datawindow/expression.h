@@ -49,6 +49,9 @@ public:
         (void)level; (void)first; (void)last;
         return false;
     }
+    // A number that changes whenever any row or value this context reads changes; aggregates over
+    // its rows are kept while it stays the same. 0: nothing is kept.
+    virtual std::uint64_t rowsGeneration() const { return 0; }
 };
 
 namespace exprdetail { struct Node; }

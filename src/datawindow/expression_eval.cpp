@@ -221,6 +221,10 @@ private:
     std::int64_t m_row;
 };
 
+ExprCell aggregateOver(const Node &n, const ExprContext &ctx, std::int64_t first, std::int64_t last);
+
+// Sums, counts and group totals are taken once per generation of the rows and range, not once per
+// paint: a repaint at the end of a long list asks for the same totals again and again.
 ExprCell aggregate(const Node &n, const ExprContext &ctx)
 {
     const std::int64_t count = ctx.rowCount();
@@ -229,6 +233,39 @@ ExprCell aggregate(const Node &n, const ExprContext &ctx)
         return {};
     first = std::max<std::int64_t>(first, 1);
     last = std::min(last, count);
+    const std::uint64_t generation = ctx.rowsGeneration();
+    if (generation == 0 || n.volatileArg || first > last || last > 0xffffffffLL)
+        return aggregateOver(n, ctx, first, last);
+    if (!n.aggCache)
+        n.aggCache = std::make_unique<Node::AggCache>();
+    Node::AggCache &cache = *n.aggCache;
+    if (cache.generation != generation) {
+        cache.generation = generation;
+        cache.byRange.clear();
+    }
+    const std::uint64_t key = (std::uint64_t(first) << 32) | std::uint64_t(last);
+    auto it = cache.byRange.find(key);
+    if (it == cache.byRange.end()) {
+        // The argument's own evaluation must not see a half-made entry of this cache.
+        const ExprCell v = aggregateOver(n, ctx, first, last);
+        Node::AggResult r;
+        r.value = v;
+        if (v.type == ExprType::Text && !v.isNull())
+            r.text.assign(v.text, v.size);
+        // A small group table per screen is the usual case; an unusual caller walking every group
+        // of a huge list does not grow this without bound.
+        if (cache.byRange.size() > 4096)
+            cache.byRange.clear();
+        it = cache.byRange.emplace(key, std::move(r)).first;
+    }
+    ExprCell out = it->second.value;
+    if (out.type == ExprType::Text && !out.isNull())
+        out = ExprCell::textValue(it->second.text);
+    return out;
+}
+
+ExprCell aggregateOver(const Node &n, const ExprContext &ctx, std::int64_t first, std::int64_t last)
+{
     const Node &arg = *n.kids[0];
 
     Int128 rawSum = 0;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace rt::exprdetail {
@@ -46,6 +47,20 @@ struct Node
     std::unique_ptr<DisplayFormat> format; // String(x, 'constant format')
     std::vector<std::unique_ptr<Node>> kids;
     mutable std::string buffer; // where this node's computed text lives until it is evaluated again
+
+    // Aggregate: results by row range, for one generation of the rows (a text result keeps its text).
+    struct AggResult
+    {
+        ExprCell value;
+        std::string text;
+    };
+    struct AggCache
+    {
+        std::uint64_t generation = 0;
+        std::unordered_map<std::uint64_t, AggResult> byRange;
+    };
+    mutable std::unique_ptr<AggCache> aggCache;
+    bool volatileArg = false;   // Aggregate: the argument reads the clock, so nothing is kept
 };
 
 using Args = std::vector<std::unique_ptr<Node>>;

@@ -160,6 +160,7 @@ int Transaction::endTransaction(const char *statement)
         setError(QStringLiteral("Not connected"));
         return SQLCode;
     }
+    ++m_ends;
     if (m_writeOpen && sqlite3_exec(m_db, statement, nullptr, nullptr, nullptr) != SQLITE_OK) {
         setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
         // A COMMIT that failed must not leave the transaction open behind the caller's back.
@@ -167,6 +168,23 @@ int Transaction::endTransaction(const char *statement)
     }
     m_writeOpen = false;
     return SQLCode;
+}
+
+Transaction::ChangeMark Transaction::changeMark() const
+{
+    ChangeMark mark;
+    if (!m_db)
+        return mark;
+    mark.connection = m_connection;
+    mark.ownWrites = sqlite3_total_changes64(m_db);
+    mark.ownEnds = m_ends;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        mark.dataVersion = sqlite3_column_int64(st, 0);
+    else
+        mark.dataVersion = --m_unknownVersions;   // unknown: equal to no other mark
+    sqlite3_finalize(st);
+    return mark;
 }
 
 Statement Transaction::prepare(QStringView sql, std::initializer_list<Value> params)
@@ -232,7 +250,8 @@ int Transaction::ConnectFile(const QString &path, const QString &user, const QSt
     Disconnect();
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // One thread uses the connection: SQLite's own mutex would only cost a lock per call.
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         setError(QStringLiteral("Cannot open database file: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
         sqlite3_close_v2(db);
         return SQLCode;
@@ -246,6 +265,8 @@ int Transaction::ConnectFile(const QString &path, const QString &user, const QSt
     }
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     m_db = db;
+    static quint64 connections = 0;
+    m_connection = ++connections;
     if (!checkUser(user, password)) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

@@ -65,6 +65,19 @@ public:
     bool IsConnected() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }   // Not owned by the caller.
 
+    // A mark of the file as this connection sees it: two marks are equal only when no other
+    // connection has committed and this one has neither written nor ended a transaction in between,
+    // so rows read at the first mark would read the same at the second. Empty when not connected.
+    struct ChangeMark
+    {
+        quint64 connection = 0;
+        qint64 dataVersion = 0;   // PRAGMA data_version: commits of other connections
+        qint64 ownWrites = 0;     // rows this connection changed
+        quint64 ownEnds = 0;      // commits and rollbacks of this connection
+        bool operator==(const ChangeMark &) const = default;
+    };
+    ChangeMark changeMark() const;
+
     // Called by every writer before its first statement: opens the write transaction when none is open.
     bool BeginWrite();
     bool InWriteTransaction() const { return m_writeOpen; }
@@ -89,6 +102,9 @@ private:
 
     sqlite3 *m_db = nullptr;
     bool m_writeOpen = false;
+    quint64 m_connection = 0;   // a new number for every connection opened
+    quint64 m_ends = 0;
+    mutable qint64 m_unknownVersions = 0;
 };
 
 // The one shared transaction object.

@@ -118,10 +118,12 @@ void ListSheet::onOpen()
     dw_1->Retrieve();
 }
 
-// Every activation reads again, so the list shows what an editor saved; the filter in force stays.
+// Every activation shows the file as it is now, so the list shows what an editor saved; the filter
+// in force stays. Rows still as the file holds them (as right after the opening's read) are not read
+// again: the sheet is put back as a read would leave it.
 void ListSheet::onActivate()
 {
-    dw_1->Retrieve();
+    dw_1->RetrieveIfChanged();
 }
 
 // 查询
