@@ -101,7 +101,7 @@ void BM_ListSheetOpen_1M(benchmark::State &state)
         settle();
         benchmark::DoNotOptimize(benchdw::rawRead(rt::sqlca.handle(), listSelect().constData()));
 
-        std::vector<double> ours, reference;
+        std::vector<double> ours, reference, again;
         double peakMb = 0, peakRatio = 0;
         int reads = 0;
         for (auto _ : state) {
@@ -118,7 +118,9 @@ void BM_ListSheetOpen_1M(benchmark::State &state)
             }
             const long long held = benchheap::now() - heap.base;
             heap.restart();
+            const auto r0 = Clock::now();
             sheet->dw_1->Retrieve();
+            again.push_back(since(r0));
             peakRatio = double(heap.peakBytes()) / double(held);
             rt::Close(sheet);
             settle();
@@ -135,6 +137,7 @@ void BM_ListSheetOpen_1M(benchmark::State &state)
         state.counters["sqlite_ms"] = median(reference) * 1000;
         state.counters["ratio"] = median(ours) / median(reference);
         state.counters["reads"] = reads;
+        state.counters["second_read_ms"] = median(again) * 1000;
         state.counters["peak_mb"] = peakMb;
         state.counters["peak_ratio"] = peakRatio;
     }

@@ -203,6 +203,7 @@ void DataStore::Impl::clearRows()
     view.clear();
     filtered.clear();
     deleted.clear();
+    anyFiltered = false;
     arena = Arena();
     ++generation;
 }
@@ -270,22 +271,51 @@ void DataStore::Impl::rebuildBuffers()
 {
     view.clear();
     filtered.clear();
+    if (!anyFiltered) {
+        // Nothing hidden: no row needs to be looked at, which on a long list is most of the cost.
+        view.assign(all.begin(), all.end());
+        return;
+    }
     for (Row *r : all)
         (r->filtered ? filtered : view).push_back(r);
 }
 
 void DataStore::Impl::applyFilter(std::vector<Row *> &candidates)
 {
+    const bool everyRow = &candidates == &all;
     if (!filter) {
-        for (Row *r : candidates)
-            r->filtered = false;
+        if (anyFiltered || !everyRow)
+            for (Row *r : candidates)
+                r->filtered = false;
+        if (everyRow)
+            anyFiltered = false;
         return;
     }
     RowsContext ctx(*this, candidates, false);
+    bool hid = false;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         ctx.setRow(i);
         candidates[i]->filtered = !filter->isTrue(ctx);
+        hid = hid || candidates[i]->filtered;
     }
+    anyFiltered = everyRow ? hid : anyFiltered || hid;
+}
+
+void DataStore::Impl::appendRows(std::vector<Row *> &rowsIn)
+{
+    // New rows are in view already; only a filter can hide them.
+    if (filter)
+        applyFilter(rowsIn);
+    if (all.capacity() < all.size() + rowsIn.size())
+        all.reserve(std::max(all.size() + rowsIn.size(), 2 * all.capacity()));
+    if (view.capacity() < view.size() + rowsIn.size())
+        view.reserve(std::max(view.size() + rowsIn.size(), 2 * view.capacity()));
+    for (Row *r : rowsIn) {
+        all.push_back(r);
+        (r->filtered ? filtered : view).push_back(r);
+    }
+    retrieveChildren();
+    changedRows();
 }
 
 void DataStore::Impl::ensureGroups() const
@@ -582,14 +612,38 @@ long DataStore::ImportRows(const QList<QList<Value>> &rows)
             }
         rowsIn.push_back(r);
     }
-    d->applyFilter(rowsIn);
-    for (Row *r : rowsIn) {
-        d->all.push_back(r);
-        (r->filtered ? d->filtered : d->view).push_back(r);
-    }
-    d->retrieveChildren();
-    d->changedRows();
+    d->appendRows(rowsIn);
     return long(rowsIn.size());
+}
+
+long DataStore::ImportTexts(std::size_t rows, int columns, const std::function<std::string_view(std::size_t, int)> &text)
+{
+    if (!d->object || columns < 1 || columns > d->ncols)
+        return -1;
+    for (int c = 0; c < columns; ++c)
+        if (d->cols[std::size_t(c)].kind != ColumnKind::Char) {
+            d->error = QStringLiteral("ImportTexts: column %1 is not a text column").arg(c + 1);
+            return -1;
+        }
+    std::vector<Row *> rowsIn;
+    rowsIn.reserve(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        Row *r = d->newRow(d->arena, DwItemStatus::NotModified);
+        std::string_view before;
+        for (int c = 0; c < columns; ++c) {
+            const std::string_view t = text(i, c);
+            if (!t.data())
+                continue;
+            // The same bytes given for two columns of a row are held once: a text block never changes.
+            const bool same = c > 0 && before.data() == t.data() && before.size() == t.size();
+            d->cells(r)[c].s = same ? d->cells(r)[c - 1].s : d->arena.text(t.data(), t.size());
+            Impl::setBit(d->nulls(r), c, false);
+            before = t;
+        }
+        rowsIn.push_back(r);
+    }
+    d->appendRows(rowsIn);
+    return long(rows);
 }
 
 long DataStore::RowCount() const
@@ -869,6 +923,33 @@ Value DataStore::Evaluate(const QString &expression, long row) const
     RowsContext ctx(*d, d->view, true);
     ctx.setRow(row == 0 ? d->view.size() : std::size_t(row - 1));
     return e->evaluateValue(ctx);
+}
+
+long DataStore::ForEachText(const QString &expression, const std::function<void(long, std::string_view)> &each) const
+{
+    if (!d->object)
+        return -1;
+    // A text column by itself is read straight from its cells.
+    if (const int c = d->column(expression); c >= 0 && d->cols[std::size_t(c)].kind == ColumnKind::Char) {
+        for (std::size_t i = 0; i < d->view.size(); ++i)
+            if (const Row *r = d->view[i]; !d->isNull(r, c))
+                each(long(i) + 1, dsdetail::textOf(d->cells(r)[c].s));
+        return long(d->view.size());
+    }
+    auto e = d->expression(expression);
+    if (!e || e->type() != ExprType::Text)
+        return -1;
+    const bool groups = !d->object->groups.isEmpty();
+    if (groups)
+        d->ensureGroups();
+    RowsContext ctx(*d, d->view, groups);
+    for (std::size_t i = 0; i < d->view.size(); ++i) {
+        ctx.setRow(i);
+        const ExprCell v = e->evaluate(ctx);
+        if (!v.isNull())
+            each(long(i) + 1, std::string_view(v.text, v.size));
+    }
+    return long(d->view.size());
 }
 
 Value DataStore::ComputeValue(const QString &name, long row) const

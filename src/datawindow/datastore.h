@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace rt {
 
@@ -78,6 +80,10 @@ public:
     // Appends rows (values by column position) to the primary buffer as retrieved rows, then filters
     // them; for external objects the program fills. The number of rows added, or −1 for a bad value.
     long ImportRows(const QList<QList<Value>> &rows);
+    // The same for `rows` rows of texts only: text(row, column) gives the UTF-8 text of each of the
+    // first `columns` columns, which must all be text columns (a null data pointer is a null value).
+    // No Value is made per cell, so a long list is imported at the cost of copying its bytes.
+    long ImportTexts(std::size_t rows, int columns, const std::function<std::string_view(std::size_t, int)> &text);
 
     long RowCount() const;         // rows in view
     long FilteredCount() const;
@@ -122,6 +128,10 @@ public:
     // An expression of the object (computed field, colour) for a row in view (1-based; 0 for rows
     // independent ones such as sums over all). Parsed once per text and kept. Null when invalid.
     Value Evaluate(const QString &expression, long row) const;
+    // Evaluates a text expression once parsed for every row in view, in order, and hands each
+    // result that is not null to `each` with its row (1-based); the bytes are valid until `each`
+    // returns. The rows visited, or −1 when the expression does not parse or gives no text.
+    long ForEachText(const QString &expression, const std::function<void(long, std::string_view)> &each) const;
     // The value of the computed field `name` in a row.
     Value ComputeValue(const QString &name, long row) const;
     int GroupCount() const;

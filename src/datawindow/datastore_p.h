@@ -10,10 +10,16 @@
 
 #include <QHash>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -82,19 +88,41 @@ private:
             }
         }
         const std::size_t size = std::max(bytes, m_next);
-        // Left uninitialised: every byte is written before use.
-        m_chunks.push_back(Chunk{std::unique_ptr<std::byte[]>(new std::byte[size]), size});
+        m_chunks.push_back(Chunk{allocateChunk(size), size});
         m_current = m_chunks.size() - 1;
         m_ptr = m_chunks.back().data.get();
         m_left = size;
         m_total += size;
-        if (m_next < (std::size_t(4) << 20))
+        if (m_next < (std::size_t(8) << 20))
             m_next *= 2;
     }
 
+    struct Free
+    {
+        void operator()(std::byte *p) const { std::free(p); }
+    };
+    // Left uninitialised: every byte is written before use. Large chunks ask for huge pages, so
+    // that a million rows cost a few hundred page faults instead of tens of thousands.
+    static std::unique_ptr<std::byte[], Free> allocateChunk(std::size_t size)
+    {
+        constexpr std::size_t Huge = std::size_t(2) << 20;
+        void *p = nullptr;
+#ifdef MADV_HUGEPAGE
+        if (size >= Huge && size % Huge == 0) {
+            p = std::aligned_alloc(Huge, size);
+            if (p)
+                madvise(p, size, MADV_HUGEPAGE);
+        }
+#endif
+        if (!p)
+            p = std::malloc(size);
+        if (!p)
+            throw std::bad_alloc();
+        return std::unique_ptr<std::byte[], Free>(static_cast<std::byte *>(p));
+    }
     struct Chunk
     {
-        std::unique_ptr<std::byte[]> data;
+        std::unique_ptr<std::byte[], Free> data;
         std::size_t size;
     };
     std::vector<Chunk> m_chunks;
@@ -159,6 +187,7 @@ struct DataStore::Impl
     std::vector<Row *> view;       // the primary buffer
     std::vector<Row *> filtered;   // the filter buffer
     std::vector<Row *> deleted;    // the delete buffer
+    bool anyFiltered = false;      // some row of `all` may be in the filter buffer
 
     // What the last Retrieve read with, while the rows are still exactly those it read (no row or
     // value changed since; filtering does not count, as a read applies the filter again).
@@ -243,6 +272,7 @@ struct DataStore::Impl
     std::shared_ptr<Expression> expression(const QString &text, QString *error = nullptr) const;
     void applyFilter(std::vector<Row *> &candidates);
     void rebuildBuffers();
+    void appendRows(std::vector<Row *> &rowsIn);   // filtered, then added after every row held
     void ensureGroups() const;
     void retrieveChildren();
     int sortRows(const QString &def);

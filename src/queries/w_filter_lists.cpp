@@ -8,10 +8,17 @@
 #include "platform/format.h"
 #include "platform/functions.h"
 
-#include <QHash>
-#include <QSet>
-
-#include <optional>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace queries {
 
@@ -75,8 +82,150 @@ QString codeTableDisplay(const QString &values, const QString &data)
 
 } // namespace
 
-// One pass over the caller's rows; distinctness, the code table and the drop-down child are looked up
-// in hashes, so a list of n rows costs n look-ups, not n × (values so far).
+namespace {
+
+// The distinct display texts in the order first met, each with the value text of the row that
+// produced it. Texts are kept as UTF-8 bytes in one pool and found through an open-addressing table
+// of their hashes, so n rows cost n look-ups and no QString or allocation per row.
+class DistinctTexts
+{
+public:
+    explicit DistinctTexts(std::size_t rows) { m_entries.reserve(rows); }
+
+    // Texts are taken in small batches: their bytes go to the pool at once and the table slot of
+    // each is fetched ahead, so that a list of a million values does not wait for memory a million
+    // times in a row. A text already met is dropped from the pool again.
+    void add(std::string_view display, std::string_view value)
+    {
+        const std::uint64_t full = std::hash<std::string_view>{}(display);
+        Entry e{std::uint32_t(full ^ (full >> 32)), std::uint32_t(m_pool.size()), std::uint32_t(display.size()),
+                std::uint32_t(m_pool.size()), std::uint32_t(value.size())};
+        m_pool.append(display);
+        if (value.data() != display.data() || value.size() != display.size()) {
+            e.value = std::uint32_t(m_pool.size());
+            m_pool.append(value);
+        }
+        if (2 * (m_entries.size() + m_pending.size() + 1) > m_size)
+            grow();
+        __builtin_prefetch(&m_slots[e.hash & (m_size - 1)]);
+        m_pending.push_back(e);
+        if (m_pending.size() == Batch)
+            flush();
+    }
+
+    // The entries in order, once every text has been added.
+    std::size_t size()
+    {
+        flush();
+        return m_entries.size();
+    }
+    std::string_view display(std::size_t i) const { return text(m_entries[i].display, m_entries[i].displaySize); }
+    std::string_view value(std::size_t i) const
+    {
+        const Entry &e = m_entries[i];
+        // The same bytes when the value text is the display text, so that the list holds them once.
+        return e.value == e.display && e.valueSize == e.displaySize ? display(i) : text(e.value, e.valueSize);
+    }
+
+private:
+    static constexpr std::size_t Batch = 16;
+
+    struct Entry
+    {
+        std::uint32_t hash;
+        std::uint32_t display, displaySize, value, valueSize;   // places in the pool
+    };
+    // A text of the pool; never null, so that an empty value text stays a text.
+    std::string_view text(std::uint32_t at, std::uint32_t size) const
+    {
+        return size ? std::string_view(m_pool.data() + at, size) : std::string_view("", 0);
+    }
+
+    // Enters the pending texts in their order; each one's bytes move down over those dropped before it.
+    void flush()
+    {
+        if (m_pending.empty())
+            return;
+        std::uint32_t write = m_pending.front().display;
+        const std::size_t mask = m_size - 1;
+        for (Entry e : m_pending) {
+            const std::string_view display = text(e.display, e.displaySize);
+            std::size_t i = e.hash & mask;
+            bool known = false;
+            for (;; i = (i + 1) & mask) {
+                const std::uint64_t slot = m_slots[i];
+                if (slot == 0)
+                    break;
+                if (std::uint32_t(slot >> 32) == e.hash) {
+                    const Entry &k = m_entries[std::uint32_t(slot) - 1];
+                    if (text(k.display, k.displaySize) == display) {
+                        known = true;
+                        break;
+                    }
+                }
+            }
+            if (known)
+                continue;
+            const std::uint32_t bytes = e.displaySize + (e.value != e.display ? e.valueSize : 0);
+            if (write != e.display) {
+                std::memmove(m_pool.data() + write, m_pool.data() + e.display, bytes);
+                e.value = e.value != e.display ? write + e.displaySize : write;
+                e.display = write;
+            }
+            write += bytes;
+            m_slots[i] = (std::uint64_t(e.hash) << 32) | std::uint64_t(m_entries.size() + 1);
+            m_entries.push_back(e);
+        }
+        m_pool.resize(write);
+        m_pending.clear();
+    }
+
+    // A slot holds an entry's number (from 1) and its 32-bit hash, so that a probe seldom has to
+    // look at an entry's bytes and the table grows without them.
+    // Zeroed by calloc, which for a large table hands out fresh pages without writing them first.
+    void grow()
+    {
+        const std::size_t size = std::max<std::size_t>(1024, m_size * 2);
+        Slots table(static_cast<std::uint64_t *>(std::calloc(size, sizeof(std::uint64_t))));
+        if (!table)
+            throw std::bad_alloc();
+        const std::size_t mask = size - 1;
+        for (std::size_t k = 0; k < m_size; ++k) {
+            const std::uint64_t slot = m_slots[k];
+            if (slot == 0)
+                continue;
+            std::size_t i = std::uint32_t(slot >> 32) & mask;
+            while (table[i] != 0)
+                i = (i + 1) & mask;
+            table[i] = slot;
+        }
+        m_slots = std::move(table);
+        m_size = size;
+    }
+    struct Free
+    {
+        void operator()(std::uint64_t *p) const { std::free(p); }
+    };
+    using Slots = std::unique_ptr<std::uint64_t[], Free>;
+
+    std::string m_pool;
+    std::vector<Entry> m_entries;
+    std::vector<Entry> m_pending;
+    Slots m_slots;
+    std::size_t m_size = 0;
+};
+
+std::string utf8(const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+} // namespace
+
+// One pass over the caller's rows. The value text of every row comes from one expression parsed
+// once (String(column, format) or the column itself) as UTF-8; a code table's or a drop-down
+// child's display text is worked out once per distinct value, not per row.
 void w_filter::of_getdata()
 {
     if (!idw_befilter || !idw_collabel || !idw_coldata)
@@ -104,15 +253,13 @@ void w_filter::of_getdata()
 
     const QString head = rt::Lower(ls_coldatatype).left(4);
     const bool hasFormat = !ls_editformat.isEmpty();
-    const rt::DisplayFormat format = hasFormat ? rt::DisplayFormat(ls_editformat) : rt::DisplayFormat();
 
-    const QString ls_ddlbvalues = ls_editstyle == u"ddlb" ? catalogue("col_ddlbvalues") : QString();
-    QHash<QString, QString> codeDisplay;
-
-    // The drop-down child's rows, data column to display column, the first child row winning.
-    std::optional<QHash<QString, QString>> childDisplay;
-    if (ls_editstyle == u"dddw") {
-        childDisplay.emplace();
+    // Display texts by value text: a code table's entry, or the drop-down child's display column.
+    const bool ddlb = ls_editstyle == u"ddlb";
+    const bool dddw = ls_editstyle == u"dddw";
+    const QString ls_ddlbvalues = ddlb ? catalogue("col_ddlbvalues") : QString();
+    std::unordered_map<std::string, std::string> display;
+    if (dddw) {
         rt::DataStore *ldw_data = nullptr;
         idw_befilter->GetChild(ls_colname, ldw_data);
         if (ldw_data) {
@@ -120,58 +267,46 @@ void w_filter::of_getdata()
             const QString ls_dddwdatacol = catalogue("col_dddwdatacol");
             for (long r = 1, n = ldw_data->RowCount(); r <= n; ++r) {
                 const QString key = ldw_data->GetItemString(r, ls_dddwdatacol);
-                if (!key.isNull() && !childDisplay->contains(key))
-                    childDisplay->insert(key, ldw_data->GetItemString(r, ls_dddwdispcol));
+                if (!key.isNull())
+                    display.try_emplace(utf8(key), utf8(ldw_data->GetItemString(r, ls_dddwdispcol)));
             }
         }
     }
+    const auto displayOf = [&](std::string_view value) -> std::string_view {
+        if (!ddlb && !dddw)
+            return value;
+        auto it = display.find(std::string(value));
+        if (it != display.end())
+            return it->second;
+        if (dddw)
+            return {};   // no child row holds it: not offered
+        const QString shown = codeTableDisplay(ls_ddlbvalues, QString::fromUtf8(value.data(), qsizetype(value.size())));
+        return display.emplace(std::string(value), utf8(shown)).first->second;
+    };
 
-    // A date is listed as the filter compares it, String(column, format): the expression engine makes
-    // that text from the stored day and time without a date object per row.
+    // The value text as the filter compares it: a text column as stored, a date as its date text,
+    // a number in the runtime's number text; each through the column's display format when it has one.
+    const QString formatLiteral = u'\'' + rt::TildeEscape(hasFormat ? ls_editformat : QStringLiteral("yyyy-mm-dd"), u'\'') + u'\'';
+    QString valueText;
+    if (head == u"char")
+        valueText = hasFormat ? QStringLiteral("String(") + ls_colname + u',' + formatLiteral + u')' : ls_colname;
+    else if (head == u"date" || hasFormat)
+        valueText = QStringLiteral("String(") + ls_colname + u',' + formatLiteral + u')';
+    else
+        valueText = QStringLiteral("String(") + ls_colname + u')';
+
     rt::DataStore *caller = idw_befilter->store();
-    const QString dateText = head == u"date" && caller && !ls_editformat.contains(u'\'')
-                                 ? QStringLiteral("String(") + ls_colname + QStringLiteral(",'")
-                                       + (hasFormat ? ls_editformat : QStringLiteral("yyyy-mm-dd")) + QStringLiteral("')")
-                                 : QString();
-
-    QSet<QString> seen;
-    QList<QList<rt::Value>> rows;
-    for (long li_i = 1; li_i <= idw_befilter->RowCount(); ++li_i) {
-        QString ls_filterdata;
-        if (!dateText.isNull()) {
-            const rt::Value text = caller->Evaluate(dateText, li_i);
-            if (text.kind() == rt::Value::Kind::Text)
-                ls_filterdata = text.text();
-        }
-        if (ls_filterdata.isNull()) {
-            rt::Value value;
-            if (head == u"char")
-                value = textValue(idw_befilter->GetItemString(li_i, ls_colname));
-            else if (head == u"date")
-                value = rt::Value(idw_befilter->GetItemDate(li_i, ls_colname));
-            else
-                value = idw_befilter->GetItemNumber(li_i, ls_colname);
-            if (value.isNull() || (value.kind() == rt::Value::Kind::Date && !value.date().isValid()))
-                continue;
-            ls_filterdata = hasFormat ? format.format(value) : rt::String(value);
-        }
-        QString ls_data = ls_filterdata;
-
-        if (ls_editstyle == u"ddlb") {
-            auto it = codeDisplay.constFind(ls_data);
-            if (it == codeDisplay.constEnd())
-                it = codeDisplay.insert(ls_data, codeTableDisplay(ls_ddlbvalues, ls_data));
-            ls_data = *it;
-        }
-        if (childDisplay)
-            ls_data = childDisplay->value(ls_data, QStringLiteral(""));
-        if (ls_data.isEmpty() || seen.contains(ls_data))
-            continue;
-        seen.insert(ls_data);
-        rows.append({rt::Value(ls_data), textValue(ls_filterdata)});
-    }
-    if (!rows.isEmpty())
-        idw_coldata->ImportRows(rows);
+    DistinctTexts values(caller ? std::size_t(caller->RowCount()) : 0);
+    const long visited = caller ? caller->ForEachText(valueText, [&](long, std::string_view ls_filterdata) {
+        const std::string_view ls_data = displayOf(ls_filterdata);
+        if (!ls_data.empty())
+            values.add(ls_data, ls_filterdata);
+    })
+                                : -1;
+    if (visited < 0)
+        return;
+    if (const std::size_t n = values.size(); n > 0)
+        idw_coldata->ImportTexts(n, 2, [&](std::size_t i, int c) { return c == 0 ? values.display(i) : values.value(i); });
 }
 
 } // namespace queries

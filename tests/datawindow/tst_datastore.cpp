@@ -341,6 +341,59 @@ private slots:
         QCOMPARE(empty.Find("col_name = 'a'", 1, 0), 0L);
     }
 
+    // Totals are kept between changes, never past one: after every kind of change each total and
+    // group total equals a sum taken afresh over the rows shown.
+    void keptTotalsFollowEveryChange()
+    {
+        Fixture f(QStringLiteral("test_ds_list"));
+        fillLines(f.db);
+        QCOMPARE(f.ds.Retrieve(), 4L);
+        const auto fresh = [&](long first, long last) {
+            Decimal sum = Decimal::fromInt(0);
+            for (long r = first; r <= last; ++r)
+                if (!f.ds.GetItem(r, "金额").isNull())
+                    sum = sum + f.ds.GetItemDecimal(r, "金额");
+            return sum;
+        };
+        const auto check = [&](const char *step) {
+            const long n = f.ds.RowCount();
+            QVERIFY2(f.ds.ComputeValue("compute_2", 0).toDecimal() == fresh(1, n), step);
+            for (long r = 1; r <= n; ++r) {
+                long first = 0, last = 0;
+                QVERIFY2(f.ds.GroupRange(r, 1, first, last), step);
+                QVERIFY2(f.ds.ComputeValue("compute_1", r).toDecimal() == fresh(first, last), step);
+            }
+            long amounts = 0;
+            for (long r = 1; r <= n; ++r)
+                amounts += f.ds.GetItem(r, "金额").isNull() ? 0 : 1;
+            QVERIFY2(f.ds.Evaluate("count(金额 for all)", 0).toLong() == amounts, step);
+        };
+        const QList<std::pair<const char *, std::function<void()>>> steps{
+            {"as read", [] {}},
+            {"an amount edited", [&] { f.ds.SetItem(2, "金额", Value(QStringLiteral("40.25"))); }},
+            {"an amount emptied", [&] { f.ds.SetItem(3, "金额", Value()); }},
+            {"a row deleted", [&] { f.ds.DeleteRow(1); }},
+            {"a row inserted", [&] {
+                 const long r = f.ds.InsertRow(2);
+                 f.ds.SetItem(r, "广告编号", Value(QStringLiteral("A001")));
+                 f.ds.SetItem(r, "金额", Value(QStringLiteral("1.5")));
+             }},
+            {"filtered", [&] { f.ds.SetFilter("金额 > 3"); f.ds.Filter(); }},
+            {"filter lifted", [&] { f.ds.SetFilter(""); f.ds.Filter(); }},
+            {"read again after another program changed the lines", [&] {
+                 f.db.exec(QStringLiteral("UPDATE 广告消耗 SET 金额 = 100 WHERE 编号 = 3"));
+                 QCOMPARE(f.ds.Retrieve(), 4L);
+             }},
+            {"read again without a change", [&] { QCOMPARE(f.ds.Retrieve(), 4L); }},
+        };
+        for (const auto &[name, change] : steps) {
+            check(name);   // asked once before the change, so that a kept total would be stale
+            change();
+            check(name);
+        }
+        QCOMPARE(f.ds.ComputeValue("compute_2", 0).toDecimal(), Decimal::fromRaw(1175000));
+    }
+
     // Totals, subtotals, groups and stripes are worked out over the rows shown.
     void totalsGroupsAndStripesFollowTheRowsShown()
     {

@@ -12,6 +12,8 @@
 #include "platform/window_frame.h"
 #include "support/windows.h"
 
+#include <sqlite3.h>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -181,6 +183,76 @@ private slots:
         ads->cb_4->click();
         QCOMPARE(ads->dw_1->RowCount(), 5L);
         QCOMPARE(ads->dw_1->Describe(u"DataWindow.Table.Filter"_s), u"?"_s);
+    }
+
+    // An activation reads again only when the file may hold other rows: another program committed,
+    // or this program wrote, committed or rolled back. Without a read the sheet still looks as a read
+    // leaves it: first row current and on top, nothing selected, the filter in force applied.
+    void activationReadsOnlyWhenTheFileChanged_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList before{u"A002"_s, u"A005"_s};
+        QTest::newRow("nobody wrote") << 0 << 0 << before;
+        QTest::newRow("another program committed") << 1 << 1 << QStringList{u"A002"_s, u"A005"_s, u"A006"_s};
+        QTest::newRow("this program wrote") << 2 << 1 << QStringList{u"A002"_s, u"A005"_s, u"A007"_s};
+        QTest::newRow("this program rolled back its write") << 3 << 1 << before;
+    }
+    void activationReadsOnlyWhenTheFileChanged()
+    {
+        QFETCH(int, change);
+        QFETCH(int, reads);
+        QFETCH(QStringList, shown);
+        testsupport::TestDb &db = sharedDb();
+        QList<Ad> ads = someAds();
+        for (int i = 0; i < 40; ++i)   // more rows than one screen, so that the list can scroll
+            ads << Ad{u"B%1"_s.arg(i, 3, 10, QChar(u'0')), u"x"_s, u"丁公司"_s, rt::Value(u"1"_s), u"2011-05-01 00:00:00"_s, rt::Value()};
+        insertAds(db, ads);
+        int listReads = 0;
+        struct Counter
+        {
+            int *reads;
+            QByteArray sql;
+        } counter{&listReads, rt::DataObject::load(u"dw_gg_lb"_s)->sql.toUtf8()};
+        const auto trace = [](unsigned, void *context, void *stmt, void *) {
+            auto *c = static_cast<Counter *>(context);
+            if (c->sql == sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)))
+                ++*c->reads;
+            return 0;
+        };
+        sqlite3_trace_v2(rt::sqlca.handle(), SQLITE_TRACE_STMT, trace, &counter);
+        auto *list = open(win::w_gg_lb);
+        QCOMPARE(listReads, 1);   // the opening's read serves the activation that follows it
+
+        // Filtered as the operator left it; a read would keep that filter and apply it.
+        list->dw_1->SetFilter(u"(金额    > 100) Or (所属客户 = '丁公司')"_s);
+        list->dw_1->Filter();
+        list->dw_1->SetFilter(u"(金额    > 100)"_s);
+        list->dw_1->ScrollToRow(30);
+        list->dw_1->SelectRow(31, true);
+        QVERIFY(open(win::w_xx_lb));
+        if (change == 1)
+            db.exec(u"INSERT INTO 广告 (广告编号, 金额, 登记时间) VALUES ('A006', 300, '2011-06-01 00:00:00')"_s);
+        if (change >= 2)
+            QCOMPARE(rt::sqlca.Execute(u"INSERT INTO 广告 (广告编号, 金额, 登记时间) VALUES ('A007', 400, '2011-06-02 00:00:00')"), 0);
+        if (change == 2)
+            QCOMPARE(rt::sqlca.Commit(), 0);
+        if (change == 3) {
+            QCOMPARE(open(win::w_gg_lb), list);   // the write shows before it is rolled back
+            QCOMPARE(column(list->dw_1, u"广告编号"_s).last(), u"A007"_s);
+            QVERIFY(open(win::w_xx_lb));
+            QCOMPARE(rt::sqlca.Rollback(), 0);
+        }
+        listReads = 0;
+        QCOMPARE(open(win::w_gg_lb), list);
+        sqlite3_trace_v2(rt::sqlca.handle(), 0, nullptr, nullptr);
+        QCOMPARE(listReads, reads);
+        QCOMPARE(column(list->dw_1, u"广告编号"_s), shown);
+        QCOMPARE(list->dw_1->GetRow(), 1L);
+        QCOMPARE(list->dw_1->FirstRowOnPage(), 1L);
+        for (long r = 1; r <= list->dw_1->RowCount(); ++r)
+            QVERIFY(!list->dw_1->IsSelected(r));
     }
 
     // 查询 hands the sheet's own data window to the dialog, which filters it directly.
