@@ -14,7 +14,7 @@ namespace {
 // today() and now() give another value on another day: an aggregate over them cannot be kept.
 bool readsClock(const exprdetail::Node &n)
 {
-    if (n.op == exprdetail::Op::Call && (n.fn == exprdetail::Fn::Today || n.fn == exprdetail::Fn::Now))
+    if (n.op == exprdetail::Op::Call && n.function && (n.function->name == "today" || n.function->name == "now"))
         return true;
     for (const auto &k : n.kids)
         if (readsClock(*k))
