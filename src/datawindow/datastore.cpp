@@ -96,6 +96,61 @@ int compareCells(const DataStore::Impl &d, const Row *a, const Row *b, int c)
 
 DataStore::Impl::Impl() = default;
 
+namespace dsdetail {
+
+// A copy of every row block and of the four buffers. Texts and values as read live in the arena,
+// which only grows until the rows are replaced, and replacing them drops the undo.
+struct PendingUndo final : TransactionParticipant
+{
+    DataStore::Impl *store = nullptr;
+    std::vector<Row *> all, view, filtered, deleted;
+    std::vector<std::byte> blocks;
+    std::size_t rowBytes = 0;
+
+    void transactionEnded(bool committed) override
+    {
+        DataStore::Impl &s = *store;
+        const auto self = std::exchange(s.undo, nullptr);   // keeps this alive to the end
+        if (committed)
+            return;
+        s.all = all;
+        s.view = view;
+        s.filtered = filtered;
+        s.deleted = deleted;
+        const std::byte *p = blocks.data();
+        for (const auto *buffer : {&all, &deleted})
+            for (Row *r : *buffer) {
+                std::memcpy(static_cast<void *>(r), p, rowBytes);
+                p += rowBytes;
+            }
+        s.changedRows();
+    }
+};
+
+} // namespace dsdetail
+
+void DataStore::Impl::keepUndo()
+{
+    if (undo || !trans || !trans->InWriteTransaction())
+        return;
+    auto u = std::make_shared<dsdetail::PendingUndo>();
+    u->store = this;
+    u->all = all;
+    u->view = view;
+    u->filtered = filtered;
+    u->deleted = deleted;
+    u->rowBytes = sizeof(Row) + std::size_t(ncols) * sizeof(Cell) + std::size_t(words) * 16;
+    u->blocks.resize((all.size() + deleted.size()) * u->rowBytes);
+    std::byte *p = u->blocks.data();
+    for (const auto *buffer : {&all, &deleted})
+        for (const Row *r : *buffer) {
+            std::memcpy(p, static_cast<const void *>(r), u->rowBytes);
+            p += u->rowBytes;
+        }
+    undo = u;
+    trans->Enlist(u);
+}
+
 Row *DataStore::Impl::newRow(Arena &a, DwItemStatus status) const
 {
     const std::size_t size = sizeof(Row) + std::size_t(ncols) * sizeof(Cell) + std::size_t(words) * 16;
@@ -199,6 +254,7 @@ void DataStore::Impl::setObject(std::shared_ptr<DataObject> obj)
 
 void DataStore::Impl::clearRows()
 {
+    discardUndo();
     all.clear();
     view.clear();
     filtered.clear();
@@ -562,6 +618,37 @@ int DataStore::DeleteRow(long row)
     // A row the database never saw has nothing to delete there.
     if (r->status != DwItemStatus::New && r->status != DwItemStatus::NewModified)
         d->deleted.push_back(r);
+    d->changedRows();
+    return 1;
+}
+
+int DataStore::RowsMove(long start, long end, DwBuffer from, DataStore &target, long before, DwBuffer to)
+{
+    std::vector<Row *> &source = from == DwBuffer::Primary ? d->view : from == DwBuffer::Filter ? d->filtered : d->deleted;
+    if (&target != this || start < 1 || end < start || std::size_t(end) > source.size()) {
+        d->error = QStringLiteral("RowsMove: rows %1 to %2 cannot be moved").arg(start).arg(end);
+        return -1;
+    }
+    const std::vector<Row *> moving(source.begin() + (start - 1), source.begin() + end);
+    if (from == DwBuffer::Delete)
+        d->deleted.erase(d->deleted.begin() + (start - 1), d->deleted.begin() + end);
+    else
+        std::erase_if(d->all, [&](Row *r) { return std::find(moving.begin(), moving.end(), r) != moving.end(); });
+    if (to == DwBuffer::Delete) {
+        for (Row *r : moving)
+            if (r->status != DwItemStatus::New && r->status != DwItemStatus::NewModified)
+                d->deleted.push_back(r);
+    } else {
+        // Before the row in view at `before`, wherever it stands among the filtered rows.
+        auto at = d->all.end();
+        if (to == DwBuffer::Primary && before >= 1 && std::size_t(before) <= d->view.size()
+            && std::find(moving.begin(), moving.end(), d->view[std::size_t(before - 1)]) == moving.end())
+            at = std::find(d->all.begin(), d->all.end(), d->view[std::size_t(before - 1)]);
+        for (Row *r : moving)
+            r->filtered = to == DwBuffer::Filter;
+        d->all.insert(at, moving.begin(), moving.end());
+    }
+    d->rebuildBuffers();
     d->changedRows();
     return 1;
 }

@@ -75,6 +75,10 @@ public:
     long InsertRow(long before);
     // Moves the row to the delete buffer (a new row is simply dropped); 1 or −1.
     int DeleteRow(long row);
+    // Moves rows [start, end] of buffer `from` before row `before` of buffer `to` (0 or beyond the end:
+    // appended), keeping their values and statuses; only within this store (`target` is this store).
+    // A new row moved to the delete buffer is dropped, as DeleteRow drops it. 1 or −1.
+    int RowsMove(long start, long end, DwBuffer from, DataStore &target, long before, DwBuffer to);
     // Removes every row of every buffer; nothing pending afterwards.
     int Reset();
     // Appends rows (values by column position) to the primary buffer as retrieved rows, then filters

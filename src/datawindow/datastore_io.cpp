@@ -279,19 +279,19 @@ bool DataStore::Impl::toCell(const Value &v, int c, Cell &cell, bool &null, Aren
 long DataStore::RetrieveArgs(const QList<Value> &args)
 {
     if (!d->object) {
-        d->error = QStringLiteral("Retrieve: no data object");
+        d->error = QStringLiteral("没有数据对象，无法读取。");
         return -1;
     }
     if (d->object->external) {
-        d->error = QStringLiteral("Retrieve: the object has no SQL source");
+        d->error = QStringLiteral("数据对象没有读取数据库的语句。");
         return -1;
     }
     if (!d->trans || !d->trans->IsConnected()) {
-        d->error = QStringLiteral("Retrieve: not connected");
+        d->error = QStringLiteral("没有连接数据库，无法读取。");
         return -1;
     }
     if (args.size() < d->object->arguments.size()) {
-        d->error = QStringLiteral("Retrieve: %1 arguments expected").arg(d->object->arguments.size());
+        d->error = QStringLiteral("读取需要 %1 个参数。").arg(d->object->arguments.size());
         return -1;
     }
     sqlite3 *db = d->trans->handle();
@@ -299,12 +299,12 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     const Transaction::ChangeMark mark = d->trans->changeMark();
     Statement stmt(db, d->object->sql);
     if (!stmt.isValid()) {
-        d->error = QStringLiteral("Retrieve: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        d->error = DatabaseErrorText(db, d->trans->BusyTimeout());
         return -1;
     }
     sqlite3_stmt *st = stmt.get();
     if (sqlite3_column_count(st) != d->ncols) {
-        d->error = QStringLiteral("Retrieve: the SELECT gives %1 columns, the object has %2")
+        d->error = QStringLiteral("读取语句给出 %1 列，数据对象有 %2 列。")
                        .arg(sqlite3_column_count(st))
                        .arg(d->ncols);
         return -1;
@@ -351,6 +351,7 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     int rc = sqlite3_step(st);
     const bool reuse = !pending && (rc == SQLITE_ROW || rc == SQLITE_DONE);
     if (reuse) {
+        d->discardUndo();   // its rows are about to be overwritten
         rows = std::move(d->all);
         rows.clear();
         d->all.clear();
@@ -415,7 +416,7 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
         rows.push_back(r);
     }
     if (rc != SQLITE_DONE) {
-        d->error = QStringLiteral("Retrieve: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        d->error = DatabaseErrorText(db, d->trans->BusyTimeout());
         sqlite3_mutex_leave(mutex);
         if (reuse) {
             // The old rows are gone already; what was read of the new ones is not kept either.
@@ -427,8 +428,10 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     sqlite3_mutex_leave(mutex);
     stmt = Statement();   // no statement stays open after the read
 
-    if (!reuse)
+    if (!reuse) {
+        d->discardUndo();
         d->arena = std::move(fresh);
+    }
     d->all = std::move(rows);
     d->deleted.clear();
     d->applyFilter(d->all);
@@ -550,13 +553,13 @@ int DataStore::Update()
 {
     Impl &s = *d;
     auto failWith = [&](const QString &text) {
-        s.error = QStringLiteral("Update: %1").arg(text);
+        s.error = text;
         if (s.trans)
             s.trans->setError(s.error);
         return -1;
     };
     if (!s.object)
-        return failWith(QStringLiteral("no data object"));
+        return failWith(QStringLiteral("没有数据对象，无法保存。"));
 
     // What is pending: deletes first, then inserts and changes in row order.
     std::vector<Row *> inserts, changes;
@@ -569,9 +572,9 @@ int DataStore::Update()
     if (s.deleted.empty() && inserts.empty() && changes.empty())
         return 1;
     if (s.object->updateTable.isEmpty())
-        return failWith(QStringLiteral("the object %1 is not updatable").arg(s.object->name));
+        return failWith(QStringLiteral("数据对象 %1 不能保存到数据库。").arg(s.object->name));
     if (!s.trans || !s.trans->IsConnected())
-        return failWith(QStringLiteral("not connected"));
+        return failWith(QStringLiteral("没有连接数据库，无法保存。"));
 
     std::vector<int> updCols, keyCols;
     for (int c = 0; c < s.ncols; ++c) {
@@ -580,7 +583,14 @@ int DataStore::Update()
         if (s.cols[std::size_t(c)].key)
             keyCols.push_back(c);
     }
-    const bool whereModified = s.object->updateWhere != u"key";
+    // Unless the object finds rows by their key alone, a row is found by every updatable value as
+    // read too, so a row another program changed since is a conflict, never overwritten or deleted.
+    const bool whereRead = s.object->updateWhere != u"key";
+    std::vector<int> asRead = keyCols;
+    if (whereRead)
+        for (int c : updCols)
+            if (!s.cols[std::size_t(c)].key)
+                asRead.push_back(c);
 
     // A text wider than its column is refused, never cut.
     auto checkWidth = [&](const Row *r, int c) -> QString {
@@ -591,7 +601,7 @@ int DataStore::Update()
         const std::size_t bytes = cp936Length(dsdetail::textOf(s.cells(r)[c].s));
         if (bytes <= std::size_t(ci.width))
             return {};
-        return QStringLiteral("the value of %1 takes %2 bytes, more than its %3")
+        return QStringLiteral("“%1”的内容有 %2 字节，超过了这一列的 %3 字节，什么也没有保存。")
             .arg(s.object->columns[c].name)
             .arg(bytes)
             .arg(ci.width);
@@ -619,11 +629,22 @@ int DataStore::Update()
             stmt = Statement(db, sql);
         return stmt.isValid();   // every parameter is bound again before each step
     };
+    auto whereOf = [&](const std::vector<int> &columns) {
+        QStringList where;
+        for (int c : columns)
+            where << whereTerm(s.cols[std::size_t(c)].kind, dbCol(c));
+        return where.join(QStringLiteral(" AND "));
+    };
+    auto bindAsRead = [&](Binder &b, const Row *r, const std::vector<int> &columns) {
+        for (int c : columns)
+            b.bind(s.originalCells(r)[c], Impl::bit(s.originalNulls(r), c), c);
+    };
+    const int busyMs = s.trans->BusyTimeout();
 
     if (!s.trans->BeginWrite())
         return failWith(s.trans->SQLErrText);
     if (sqlite3_exec(db, "SAVEPOINT pennadex_update", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failWith(QString::fromUtf8(sqlite3_errmsg(db)));
+        return failWith(DatabaseErrorText(db, busyMs));
     // One lock of the connection for all the statements, instead of one per call.
     struct MutexHold
     {
@@ -640,40 +661,75 @@ int DataStore::Update()
     };
     std::vector<Generated> generated;
     QString failure;
-    auto run = [&](sqlite3_stmt *st, bool exactlyOne, bool atMostOne) {
+    // The row, as the operator knows it: the table and its key as read.
+    auto rowName = [&](const Row *r) {
+        QStringList keys;
+        for (int c : keyCols)
+            keys << QStringLiteral("%1 = %2").arg(s.object->columns[c].name,
+                                                  String(s.valueOf(s.originalCells(r)[c], Impl::bit(s.originalNulls(r), c), c)));
+        return QStringLiteral("%1：%2").arg(s.object->updateTable, keys.join(QStringLiteral("，")));
+    };
+    // Whether the row is still there under its key as read.
+    auto stillThere = [&](const Row *r, bool &there) {
+        Statement probe(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, whereOf(keyCols)));
+        if (!probe.isValid()) {
+            failure = DatabaseErrorText(db, busyMs);
+            return false;
+        }
+        Binder b{s, probe.get()};
+        bindAsRead(b, r, keyCols);
+        const int rc = sqlite3_step(probe.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            failure = DatabaseErrorText(db, busyMs);
+            return false;
+        }
+        there = rc == SQLITE_ROW;
+        return true;
+    };
+    // Steps a statement; `changedRows` is how many rows it touched.
+    auto run = [&](sqlite3_stmt *st, int &changedRows) {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
-            failure = QString::fromUtf8(sqlite3_errmsg(db));
+            failure = DatabaseErrorText(db, busyMs);
             return false;
         }
-        const int changed = sqlite3_changes(db);
-        if ((exactlyOne && changed != 1) || (atMostOne && changed > 1)) {
-            failure = changed == 0
-                          ? QStringLiteral("a row of %1 was changed or removed meanwhile").arg(s.object->updateTable)
-                          : QStringLiteral("the key of %1 finds %2 rows").arg(s.object->updateTable).arg(changed);
+        changedRows = sqlite3_changes(db);
+        if (changedRows > 1) {
+            failure = QStringLiteral("表 %1 中按键值找到了 %2 行，无法确定要保存哪一行，什么也没有保存。")
+                          .arg(s.object->updateTable)
+                          .arg(changedRows);
             return false;
         }
         return true;
     };
+    const QString howOn = QStringLiteral("请按“刷新”或关闭窗口后重新打开，读到最新的内容后再改。");
 
     bool ok = true;
-    // Deletes, found by the key values as read. A row already gone counts as deleted.
+    // Deletes, found by the values as read. A row already gone counts as deleted; one changed since
+    // it was read is not deleted.
     if (!s.deleted.empty()) {
-        QStringList where;
-        for (int c : keyCols)
-            where << whereTerm(s.cols[std::size_t(c)].kind, dbCol(c));
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND ")));
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereOf(asRead));
         for (Row *r : s.deleted) {
             if (!(ok = prepare(cache.remove, sql))) {
-                failure = QString::fromUtf8(sqlite3_errmsg(db));
+                failure = DatabaseErrorText(db, busyMs);
                 break;
             }
             Binder b{s, cache.remove.get()};
-            for (int c : keyCols)
-                b.bind(s.originalCells(r)[c], Impl::bit(s.originalNulls(r), c), c);
-            if (!(ok = run(cache.remove.get(), false, true)))
+            bindAsRead(b, r, asRead);
+            int n = 0;
+            if (!(ok = run(cache.remove.get(), n)))
                 break;
+            bool there = false;
+            if (n == 0 && whereRead && !(ok = stillThere(r, there)))
+                break;
+            if (n == 0 && there) {
+                failure = QStringLiteral("另一个程序在读取之后修改了要删除的记录（%1）。为了不丢掉对方的修改，这次什么也没有删除或保存。")
+                              .arg(rowName(r))
+                          + howOn;
+                ok = false;
+                break;
+            }
         }
     }
     // Inserts of every updatable column; a key left null is numbered by the database and read back.
@@ -691,21 +747,20 @@ int DataStore::Update()
                 generatedCol = keyCols.size() == 1 ? c : -1;
         for (Row *r : inserts) {
             if (!(ok = prepare(cache.insert, sql))) {
-                failure = QString::fromUtf8(sqlite3_errmsg(db));
+                failure = DatabaseErrorText(db, busyMs);
                 break;
             }
             Binder b{s, cache.insert.get()};
             for (int c : updCols)
                 b.bind(s.cells(r)[c], s.isNull(r, c), c);
-            if (!(ok = run(cache.insert.get(), true, true)))
+            int n = 0;
+            if (!(ok = run(cache.insert.get(), n)))
                 break;
             if (generatedCol >= 0 && s.isNull(r, generatedCol))
                 generated.push_back({r, generatedCol, sqlite3_last_insert_rowid(db)});
         }
     }
-    // Changes: the changed updatable columns, found by the key as read and, unless the object says
-    // otherwise, by the values as read of the columns written, so a row changed meanwhile is not
-    // overwritten.
+    // Changes: the changed updatable columns, found by the values as read.
     if (ok) {
         for (Row *r : changes) {
             std::vector<int> written;
@@ -714,35 +769,39 @@ int DataStore::Update()
                     written.push_back(c);
             if (written.empty())
                 continue;
-            std::vector<int> compared = keyCols;
-            if (whereModified)
-                for (int c : written)
-                    if (!s.cols[std::size_t(c)].key)
-                        compared.push_back(c);
             std::vector<int> cacheKey = written;
             cacheKey.push_back(-1);
-            cacheKey.insert(cacheKey.end(), compared.begin(), compared.end());
+            cacheKey.insert(cacheKey.end(), asRead.begin(), asRead.end());
             Statement &stmt = cache.updates[cacheKey];
-            QStringList sets, where;
+            QString sql;
             if (!stmt.isValid()) {
+                QStringList sets;
                 for (int c : written)
                     sets << dbCol(c) + QStringLiteral(" = ?");
-                for (int c : compared)
-                    where << whereTerm(s.cols[std::size_t(c)].kind, dbCol(c));
+                sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), whereOf(asRead));
             }
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                    .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
             if (!(ok = prepare(stmt, sql))) {
-                failure = QString::fromUtf8(sqlite3_errmsg(db));
+                failure = DatabaseErrorText(db, busyMs);
                 break;
             }
             Binder b{s, stmt.get()};
             for (int c : written)
                 b.bind(s.cells(r)[c], s.isNull(r, c), c);
-            for (int c : compared)
-                b.bind(s.originalCells(r)[c], Impl::bit(s.originalNulls(r), c), c);
-            if (!(ok = run(stmt.get(), true, true)))
+            bindAsRead(b, r, asRead);
+            int n = 0;
+            if (!(ok = run(stmt.get(), n)))
                 break;
+            if (n == 0) {
+                bool there = false;
+                if (!(ok = stillThere(r, there)))
+                    break;
+                failure = (there ? QStringLiteral("另一个程序在读取之后修改了这条记录（%1）。为了不覆盖对方的修改，这次什么也没有保存。")
+                                 : QStringLiteral("另一个程序在读取之后删除了这条记录（%1），这次什么也没有保存。"))
+                              .arg(rowName(r))
+                          + howOn;
+                ok = false;
+                break;
+            }
         }
     }
 
@@ -753,13 +812,15 @@ int DataStore::Update()
         return failWith(failure);
     }
     if (sqlite3_exec(db, "RELEASE pennadex_update", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString e = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString e = DatabaseErrorText(db, busyMs);
         sqlite3_exec(db, "ROLLBACK TO pennadex_update", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "RELEASE pennadex_update", nullptr, nullptr, nullptr);
         return failWith(e);
     }
 
-    // Everything was written: the rows now hold their values as read.
+    // Everything was written: the rows now hold their values as read. Until the transaction commits
+    // they can be put back as they were.
+    s.keepUndo();
     for (const Generated &g : generated) {
         s.cells(g.row)[g.column].i = g.value;
         Impl::setBit(s.nulls(g.row), g.column, false);

@@ -166,6 +166,7 @@ struct ColInfo
 };
 
 class Rows;
+struct PendingUndo;
 
 } // namespace dsdetail
 
@@ -227,6 +228,13 @@ struct DataStore::Impl
         std::map<std::vector<int>, Statement> updates;   // by the columns written and compared
     };
     std::unique_ptr<StatementCache> statements;
+
+    // The rows as they were before this store's first Update in the open write transaction; the
+    // transaction puts them back when it does not commit. Gone with the rows it copied.
+    std::shared_ptr<dsdetail::PendingUndo> undo;
+    // Called by Update before it marks rows saved; nothing when no write transaction stays open.
+    void keepUndo();
+    void discardUndo() { undo.reset(); }
 
     Impl();
 

@@ -8,6 +8,8 @@
 #include "datawindow/celltext.h"
 #include "datawindow/datawindow_p.h"
 #include "platform/messagebox.h"
+#include "platform/transaction.h"
+#include "platform/window.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -171,6 +173,20 @@ const DataObject *DataWindow::dataObject() const
 
 // --- data operations ------------------------------------------------------------------------------------
 
+// The runtime's own report of a read or a write the database refused, once per failing call, before
+// anything the window's script says.
+static void reportDatabaseError(DataWindow &dw, const QString &action)
+{
+    // The title of the window the control stands in (a sheet is no top-level window of its own).
+    QString where;
+    for (QWidget *w = dw.parentWidget(); w && where.isEmpty(); w = w->parentWidget())
+        if (qobject_cast<Window *>(w) || w->isWindow())
+            where = w->windowTitle();
+    if (where.isEmpty() && dw.store())
+        where = dw.store()->DataObjectName();
+    DatabaseErrorBox(QStringLiteral("“%1”%2失败。").arg(where, action), dw.store() ? dw.store()->lastError() : QString());
+}
+
 int DataWindow::SetTransObject(Transaction &transaction)
 {
     return m_store ? m_store->SetTransObject(transaction) : -1;
@@ -191,6 +207,10 @@ long DataWindow::retrieve(const QList<Value> &args, bool unlessCurrent)
         Forwarding f(d->forwarding);
         result = unlessCurrent ? m_store->RetrieveIfChangedArgs(args) : m_store->RetrieveArgs(args);
     }
+    // A read the database refused; an object the program fills itself reads nothing there.
+    const DataObject *object = m_store->dataObject();
+    if (result < 0 && object && !object->external && m_store->transObject() && m_store->transObject()->IsConnected())
+        reportDatabaseError(*this, QStringLiteral("读取数据"));
     d->selected.assign(std::size_t(RowCount()) + 1, false);
     d->firstRow = 1;
     m_currentRow = RowCount() > 0 ? 1 : 0;
@@ -256,9 +276,14 @@ int DataWindow::Update()
 {
     if (!m_store || AcceptText() < 0)
         return -1;
-    Forwarding f(d->forwarding);
-    const int result = m_store->Update();
+    int result = 0;
+    {
+        Forwarding f(d->forwarding);
+        result = m_store->Update();
+    }
     viewport()->update();
+    if (result != 1)
+        reportDatabaseError(*this, QStringLiteral("保存数据（已输入的内容都还在）"));
     return result;
 }
 

@@ -20,6 +20,15 @@ bool confirm(const QString &question)
     return rt::MessageBox(text::Title, question, rt::Question, rt::YesNo, 2) == 1;
 }
 
+bool commitWrites(const QString &where)
+{
+    if (rt::sqlca.Commit() == 0)
+        return true;
+    rt::DatabaseErrorBox(QStringLiteral("“%1”保存的内容没能提交到数据库，什么也没有保存（已输入的内容都还在）。").arg(where),
+                         rt::sqlca.SQLErrText);
+    return false;
+}
+
 void MaintenanceSteps::acceptStep()
 {
     m_dw.AcceptText();
@@ -76,10 +85,8 @@ int MaintenanceSteps::update()
         return -1;
     }
     TypedPasswords typed(*store, m_spec.passwordColumn);
-    if (store->Update() == 1) {
-        rt::sqlca.Commit();
+    if (m_dw.Update() == 1 && commitWrites(m_dw.parentWidget() ? m_dw.parentWidget()->windowTitle() : QString()))
         return 1;
-    }
     rt::sqlca.Rollback();
     typed.restore();
     return -1;

@@ -47,6 +47,9 @@ inline const QString DefaultAccountName = QStringLiteral("amdin");
 // The notice box and the confirmation box (true only on Yes).
 void notice(const QString &text);
 bool confirm(const QString &question);
+// COMMIT of what the window `where` wrote. When it fails the runtime's database box says why (before
+// the window's own failure notice), and every store written is pending again as before its update.
+bool commitWrites(const QString &where);
 
 class MaintenanceSteps
 {
@@ -86,7 +89,7 @@ public:
     bool remove();
 
     // The data window's Update with the stored password form applied (and undone on failure);
-    // followed by COMMIT or ROLLBACK. 1 or −1.
+    // followed by COMMIT or ROLLBACK. 1 only when the commit succeeded, else −1.
     int update();
 
 private:

@@ -4,6 +4,7 @@
 #include "maintenance/maintenancesteps.h"
 #include "maintenance/sheetframe.h"
 #include "platform/controls.h"
+#include "datawindow/datastore.h"
 #include "datawindow/datawindow.h"
 #include "platform/events.h"
 #include "platform/functions.h"
@@ -24,6 +25,7 @@ namespace {
 
 const QString ChooseFirst = QStringLiteral("请先在左侧列表中选择相应的广告业务");
 const QString NoLinesToDelete = QStringLiteral("当前无消耗内容可删除");
+const QString LineNotDeleted = QStringLiteral("删除失败，这一行消耗已放回列表");
 
 rt::DataWindow *dataWindow(QWidget *parent, const char *name, const QString &object, int x, int y, int width,
                            int height, bool scrollBars)
@@ -182,7 +184,8 @@ void w_ggxh::cb_3_clicked()
 }
 
 // 删除消耗, without a question. A stored line is deleted at once, and with it every other pending change
-// of the grid is written.
+// of the grid is written, so the lines pass the check of 保存 first. A delete that fails puts the line
+// back where it stood.
 void w_ggxh::cb_4_clicked()
 {
     if (dw_2->RowCount() < 1) {
@@ -193,13 +196,21 @@ void w_ggxh::cb_4_clicked()
     if (row < 1)
         row = 1;
     const rt::Value number = dw_2->GetItemNumber(row, QStringLiteral("编号"));
-    dw_2->DeleteRow(row);
-    if (number.isNull() || number.toLong() <= 0)
+    const bool stored = !number.isNull() && number.toLong() > 0;
+    if (stored && !f_checkcolumns(*dw_2))
         return;
-    if (dw_2->Update() == 1)
-        rt::sqlca.Commit();
-    else
-        rt::sqlca.Rollback();
+    dw_2->DeleteRow(row);
+    if (!stored)
+        return;
+    if (dw_2->Update() == 1 && commitWrites(windowTitle()))
+        return;
+    rt::sqlca.Rollback();
+    rt::DataStore *store = dw_2->store();
+    const long last = store->DeletedCount();
+    store->RowsMove(last, last, rt::DwBuffer::Delete, *store, row, rt::DwBuffer::Primary);
+    dw_2->ScrollToRow(row);
+    dw_2->SetRow(row);
+    notice(LineNotDeleted);
 }
 
 // 保存
@@ -214,8 +225,7 @@ void w_ggxh::cb_5_clicked()
         return;
     if (!confirm(text::SaveQuestion))
         return;
-    if (dw_2->Update() == 1) {
-        rt::sqlca.Commit();
+    if (dw_2->Update() == 1 && commitWrites(windowTitle())) {
         notice(text::Saved);
     } else {
         rt::sqlca.Rollback();

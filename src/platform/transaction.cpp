@@ -1,8 +1,13 @@
 #include "platform/transaction.h"
 
+#include "platform/events.h"
 #include "platform/passwordhash.h"
 
+#include <QGuiApplication>
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -106,13 +111,46 @@ int Transaction::Disconnect()
 {
     if (m_db) {
         if (m_writeOpen)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            endTransaction(false);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
     m_writeOpen = false;
+    m_participants.clear();
     clearError();
     return 0;
+}
+
+void Transaction::Enlist(std::weak_ptr<TransactionParticipant> participant)
+{
+    m_participants.push_back(std::move(participant));
+}
+
+void Transaction::SetBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = std::max(0, milliseconds);
+}
+
+// Waits in short steps until the timeout; the first wait shows the busy pointer, which the event loop
+// takes away again once the waiting statement has finished.
+int Transaction::onBusy(void *transaction, int count)
+{
+    auto *t = static_cast<Transaction *>(transaction);
+    if (count == 0) {
+        t->m_busySince.start();
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            SetPointer(HourGlass);
+    }
+    const qint64 left = t->m_busyTimeout - t->m_busySince.elapsed();
+    if (left <= 0)
+        return 0;
+    sqlite3_sleep(int(std::min<qint64>(left, count < 3 ? 2 : 20)));
+    return 1;
+}
+
+void Transaction::setDatabaseError()
+{
+    setError(DatabaseErrorText(m_db, m_busyTimeout));
 }
 
 void Transaction::setError(const QString &text)
@@ -133,10 +171,15 @@ bool Transaction::BeginWrite()
         setError(QStringLiteral("Not connected"));
         return false;
     }
+    if (m_writeOpen && sqlite3_get_autocommit(m_db)) {
+        // The database undid the transaction after an I/O error; writing on would commit piecemeal.
+        setError(QStringLiteral("前面的写入出错，数据库已撤销了这次还没提交的全部修改。"));
+        return false;
+    }
     if (m_writeOpen || AutoCommit)
         return true;
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setDatabaseError();
         return false;
     }
     m_writeOpen = true;
@@ -145,15 +188,15 @@ bool Transaction::BeginWrite()
 
 int Transaction::Commit()
 {
-    return endTransaction("COMMIT");
+    return endTransaction(true);
 }
 
 int Transaction::Rollback()
 {
-    return endTransaction("ROLLBACK");
+    return endTransaction(false);
 }
 
-int Transaction::endTransaction(const char *statement)
+int Transaction::endTransaction(bool commit)
 {
     clearError();
     if (!m_db) {
@@ -161,12 +204,27 @@ int Transaction::endTransaction(const char *statement)
         return SQLCode;
     }
     ++m_ends;
-    if (m_writeOpen && sqlite3_exec(m_db, statement, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        // A COMMIT that failed must not leave the transaction open behind the caller's back.
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    bool committed = false;
+    if (m_writeOpen) {
+        if (sqlite3_get_autocommit(m_db)) {
+            // Already undone by the database itself (an I/O error or a full disk on the way).
+            if (commit)
+                setError(QStringLiteral("前面的写入出错，数据库已撤销了这次还没提交的全部修改，什么也没有保存。"));
+        } else if (sqlite3_exec(m_db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            committed = commit;
+        } else {
+            setDatabaseError();
+            // A COMMIT that failed must not leave the transaction, or its lock, open behind the caller's back.
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
     m_writeOpen = false;
+    // Every writer hears the outcome: kept on a commit, put back as before on anything else.
+    const auto participants = std::exchange(m_participants, {});
+    for (const auto &weak : participants)
+        if (const auto p = weak.lock())
+            p->transactionEnded(committed);
     return SQLCode;
 }
 
@@ -195,7 +253,7 @@ Statement Transaction::prepare(QStringView sql, std::initializer_list<Value> par
     }
     Statement stmt(m_db, sql);
     if (!stmt.isValid()) {
-        setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setDatabaseError();
         return stmt;
     }
     int i = 1;
@@ -216,7 +274,7 @@ int Transaction::SelectInto(QStringView sql, std::initializer_list<Value> params
         return SQLCode;
     }
     if (rc != SQLITE_ROW) {
-        setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setDatabaseError();
         return SQLCode;
     }
     int c = 0;
@@ -238,7 +296,7 @@ int Transaction::Execute(QStringView sql, std::initializer_list<Value> params)
     if (!stmt.isValid())
         return SQLCode;
     if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
-        setError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setDatabaseError();
         return SQLCode;
     }
     SQLNRows = sqlite3_changes(m_db);
@@ -256,7 +314,7 @@ int Transaction::ConnectFile(const QString &path, const QString &user, const QSt
         sqlite3_close_v2(db);
         return SQLCode;
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_handler(db, &Transaction::onBusy, this);
     // A file that is not a database fails here, before anything could be written to it.
     if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
         setError(QStringLiteral("Not a database: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));

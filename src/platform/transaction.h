@@ -5,7 +5,11 @@
 #include <QList>
 #include <QString>
 
+#include <QElapsedTimer>
+
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,6 +37,15 @@ public:
 
 private:
     sqlite3_stmt *m_stmt = nullptr;
+};
+
+// A writer that keeps an undo of what it marked saved until the write transaction ends: a commit
+// keeps the writes, a rollback (or a commit that fails) puts the writer back as it was before.
+class TransactionParticipant
+{
+public:
+    virtual ~TransactionParticipant() = default;
+    virtual void transactionEnded(bool committed) = 0;
 };
 
 // The transaction object: the one database connection every data window and embedded statement uses.
@@ -81,6 +94,13 @@ public:
     // Called by every writer before its first statement: opens the write transaction when none is open.
     bool BeginWrite();
     bool InWriteTransaction() const { return m_writeOpen; }
+    // Told once how the open write transaction ended; a participant gone by then is skipped.
+    void Enlist(std::weak_ptr<TransactionParticipant> participant);
+
+    // How long a writer waits for another program's lock before it gives up (milliseconds); the busy
+    // pointer shows while it waits.
+    void SetBusyTimeout(int milliseconds);
+    int BusyTimeout() const { return m_busyTimeout; }
 
     // Embedded singleton SELECT ... INTO with bound parameters. On success fills `into` and sets SQLCode 0;
     // no row: SQLCode 100; failure: -1. The targets keep their values unless a row was read.
@@ -89,6 +109,8 @@ public:
     int Execute(QStringView sql, std::initializer_list<Value> params = {});
 
     void setError(const QString &text);
+    // SQLCode −1 and SQLErrText the database's last error, in words the operator can act on.
+    void setDatabaseError();
     void clearError();
 
     // The engine's own catalogue of database users, kept in the file beside the program's tables.
@@ -97,15 +119,27 @@ public:
 
 private:
     bool checkUser(const QString &user, const QString &password);
-    int endTransaction(const char *statement);
+    int endTransaction(bool commit);
     Statement prepare(QStringView sql, std::initializer_list<Value> params);
+    static int onBusy(void *transaction, int count);
 
     sqlite3 *m_db = nullptr;
     bool m_writeOpen = false;
     quint64 m_connection = 0;   // a new number for every connection opened
     quint64 m_ends = 0;
     mutable qint64 m_unknownVersions = 0;
+    int m_busyTimeout = 5000;
+    QElapsedTimer m_busySince;
+    std::vector<std::weak_ptr<TransactionParticipant>> m_participants;
 };
+
+// The database's last error on `db` as the operator reads it: what happened in Chinese, then the
+// engine's own message. Never holds a password (the engine's messages name no values).
+QString DatabaseErrorText(sqlite3 *db, int busyTimeoutMs = 0);
+
+// The runtime's own database error box: `what` failed (a sentence naming the action and the window),
+// then the database's message.
+void DatabaseErrorBox(const QString &what, const QString &detail);
 
 // The one shared transaction object.
 extern Transaction sqlca;

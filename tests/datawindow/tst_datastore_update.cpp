@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <sqlite3.h>
+
 using rt::DataStore;
 using rt::Decimal;
 using rt::DwBuffer;
@@ -258,7 +260,9 @@ private slots:
         f.ds.SetItem(1, "广告名称", Value("我改"));   // A002, now the first row
         const Snapshot snapshot(f.ds);
         QCOMPARE(f.ds.Update(), -1);
-        QVERIFY(f.ds.lastError().contains(QStringLiteral("meanwhile")));
+        QVERIFY(f.ds.lastError().contains(QStringLiteral("另一个程序在读取之后修改了这条记录（广告：广告编号 = A002）")));
+        QVERIFY(f.ds.lastError().contains(QStringLiteral("刷新")));
+        QCOMPARE(rt::sqlca.SQLErrText, f.ds.lastError());
         QVERIFY(snapshot == Snapshot(f.ds));
         rt::sqlca.Rollback();
         QCOMPARE(f.table(), before);
@@ -287,19 +291,34 @@ private slots:
         f.db.exec(QStringLiteral("DELETE FROM 广告 WHERE 广告编号 = 'A001'"));
         stale.SetItem(1, "备注", Value("gone"));
         QCOMPARE(stale.Update(), -1);
+
+        QVERIFY(stale.lastError().contains(QStringLiteral("另一个程序在读取之后删除了这条记录")));
         rt::sqlca.Rollback();
 
-        // Another column changed meanwhile is no conflict: only the columns written are compared,
-        // and the other program's value stays.
-        f.ds.SetItem(3, "备注", Value("我的备注"));   // A003, whose 广告名称 the other program set
+        // Another column changed meanwhile is a conflict as well, and the other program's value stays.
+        f.db.exec(QStringLiteral("UPDATE 广告 SET 广告名称 = '又改' WHERE 广告编号 = 'A003'"));
+        f.ds.SetItem(3, "备注", Value("我的备注"));
+        QCOMPARE(f.ds.Update(), -1);
+        rt::sqlca.Rollback();
+        QCOMPARE(f.db.query(QStringLiteral("SELECT 广告名称, 备注 FROM 广告 WHERE 广告编号 = 'A003'")),
+                 (QList<QList<Value>>{{Value("又改"), Value("x")}}));
+        // So is deleting a row changed since it was read: it stays, with the other program's change.
+        f.ds.DeleteRow(3);
+        QCOMPARE(f.ds.Update(), -1);
+        QVERIFY(f.ds.lastError().contains(QStringLiteral("修改了要删除的记录")));
+        QCOMPARE(f.ds.DeletedCount(), 1L);
+        rt::sqlca.Rollback();
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT 广告名称 FROM 广告 WHERE 广告编号 = 'A003'")), Value("又改"));
+
+        // Read again, both go through; deleting a row that is already gone counts as done.
+        QCOMPARE(f.ds.Retrieve(), 2L);   // A002, A003
+        f.ds.SetItem(2, "备注", Value("我的备注"));
         QCOMPARE(f.ds.Update(), 1);
         QCOMPARE(rt::sqlca.Commit(), 0);
         QCOMPARE(f.db.query(QStringLiteral("SELECT 广告名称, 备注 FROM 广告 WHERE 广告编号 = 'A003'")),
-                 (QList<QList<Value>>{{Value("别人改"), Value("我的备注")}}));
-
-        // Deleting a row that is already gone counts as done.
+                 (QList<QList<Value>>{{Value("又改"), Value("我的备注")}}));
         f.db.exec(QStringLiteral("DELETE FROM 广告 WHERE 广告编号 = 'A003'"));
-        f.ds.DeleteRow(3);
+        f.ds.DeleteRow(2);
         QCOMPARE(f.ds.Update(), 1);
         QCOMPARE(f.ds.DeletedCount(), 0L);
         QCOMPARE(rt::sqlca.Commit(), 0);
@@ -331,6 +350,77 @@ private slots:
         QCOMPARE(fresh.GetItem(1, "金额"), minus);
         QCOMPARE(fresh.GetItem(6, "广告编号"), Value("A010"));
         QCOMPARE(fresh.GetItem(6, "金额"), minus);
+    }
+
+    // A commit that fails (or a rollback) gives every store written in the transaction the state it had
+    // before its Update, numbers read back included, so the next save writes everything once.
+    void failedCommitPutsTheStoresBack_data()
+    {
+        QTest::addColumn<bool>("commitFails");
+        QTest::newRow("commit fails") << true;
+        QTest::newRow("rollback") << false;
+    }
+    void failedCommitPutsTheStoresBack()
+    {
+        QFETCH(bool, commitFails);
+        Fixture f;
+        const int savedTimeout = rt::sqlca.BusyTimeout();
+        rt::sqlca.SetBusyTimeout(100);
+        const auto before = f.table();
+        DataStore lines(QStringLiteral("test_ds_lines"));
+        lines.SetTransObject(rt::sqlca);
+        lines.Retrieve(Value("A001"));
+        for (int i = 0; i < 3; ++i) {
+            const long r = lines.InsertRow(0);
+            lines.SetItem(r, "广告编号", Value("A001"));
+            lines.SetItem(r, "消耗名称", Value("印刷"));
+        }
+        f.ds.SetItem(1, "备注", Value("改"));
+        f.ds.DeleteRow(4);
+        f.ds.SetFilter("广告编号 <> 'A005'");
+        f.ds.Filter();
+        const long row = f.ds.InsertRow(0);
+        f.ds.SetItem(row, "广告编号", Value("A010"));
+        const Snapshot ads(f.ds), numbered(lines);
+
+        sqlite3 *reader = nullptr;
+        sqlite3_open_v2(f.db.path().toUtf8().constData(), &reader, SQLITE_OPEN_READWRITE, nullptr);
+        if (commitFails)
+            sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM 广告;", nullptr, nullptr, nullptr);
+        QCOMPARE(f.ds.Update(), 1);
+        QCOMPARE(lines.Update(), 1);
+        QCOMPARE(f.ds.Update(), 1);   // nothing pending any more; the first state is the one kept
+        QVERIFY(!lines.GetItem(1, "编号").isNull());
+        QCOMPARE(f.ds.ModifiedCount(), 0L);
+        if (commitFails)
+            QCOMPARE(rt::sqlca.Commit(), -1);
+        else
+            QCOMPARE(rt::sqlca.Rollback(), 0);
+        QVERIFY(ads == Snapshot(f.ds));
+        QVERIFY(numbered == Snapshot(lines));
+        QVERIFY(lines.GetItem(1, "编号").isNull());
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(reader);
+        QCOMPARE(f.table().size(), before.size());
+
+        QCOMPARE(f.ds.Update(), 1);
+        QCOMPARE(lines.Update(), 1);
+        QCOMPARE(rt::sqlca.Commit(), 0);
+        rt::sqlca.SetBusyTimeout(savedTimeout);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM 广告消耗")), Value(std::int64_t(3)));
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(广告编号) FROM 广告")), Value("A001,A002,A003,A005,A010"));
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT 备注 FROM 广告 WHERE 广告编号 = 'A001'")), Value("改"));
+        QCOMPARE(f.ds.ModifiedCount() + f.ds.DeletedCount() + lines.ModifiedCount(), 0L);
+
+        // A store gone before its transaction ends is simply not told.
+        {
+            DataStore gone(QStringLiteral("test_ds_ad"));
+            gone.SetTransObject(rt::sqlca);
+            gone.Retrieve();
+            gone.SetItem(1, "备注", Value("走了"));
+            QCOMPARE(gone.Update(), 1);
+        }
+        QCOMPARE(rt::sqlca.Rollback(), 0);
     }
 
     void notConnected()

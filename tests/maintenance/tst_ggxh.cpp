@@ -342,38 +342,50 @@ private slots:
         QCOMPARE(b.lineCount(), 4);
     }
 
-    // Deleting a stored line writes at once, without a question, and takes every pending line with it,
-    // even one without 消耗名称.
+    // Deleting a stored line writes at once, without a question, and takes every pending line with it;
+    // the lines pass the check of 保存 first, so a line without 消耗名称 is never written by it.
     void deleteStoredLineWritesEverything()
     {
         Booking b;
         b.choose(1);
         click(b.w->cb_3);                        // a new line, no item chosen
-        QVERIFY(typeInto(b.w->dw_2, u"金额"_qs, 1, u"11"_qs));
+        QVERIFY(typeInto(b.w->dw_2, u"金额"_qs, 4, u"11"_qs));
+        b.w->dw_2->SetRow(2);
+        click(b.w->cb_4);
+        QCOMPARE(b.takeTexts(), QStringList{u"第4行,   项目\u201c消耗名称\u201d  \r\n\r\n没有输入数据,不能保存!"_qs});
+        QCOMPARE(b.w->dw_2->RowCount(), 4L);
+        QCOMPARE(b.lineCount(), 4);
+
+        b.w->dw_2->SetItem(4, u"消耗名称"_qs, Value("纸张"));
         b.w->dw_2->SetRow(2);
         click(b.w->cb_4);
         QCOMPARE(b.boxes.count(), 0);
         const auto rows = b.lines();
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[0][3].toDecimal(), rt::Decimal::fromInt(11));
         QCOMPARE(rows[1][0].toLong(), 3);
-        QVERIFY(rows[3][2].isNull());
         QCOMPARE(rows[3][1].text(), u"A001"_qs);
+        QCOMPARE(rows[3][2].text(), u"纸张"_qs);
+        QCOMPARE(rows[3][3].toDecimal(), rt::Decimal::fromInt(11));
     }
 
+    // A delete the database refuses puts the line back where it stood and says so; nothing is pending.
     void failedDeleteStaysPending()
     {
         Booking b;
         b.db.exec(u"CREATE TRIGGER refuse BEFORE DELETE ON 广告消耗 BEGIN SELECT RAISE(ABORT, 'refused'); END"_qs);
         b.choose(1);
+        b.w->dw_2->SetRow(2);
         click(b.w->cb_4);
-        QCOMPARE(b.boxes.count(), 0);
-        QCOMPARE(b.w->dw_2->RowCount(), 2L);
+        QCOMPARE(b.takeTexts(), (QStringList{testsupport::DatabaseError, u"删除失败，这一行消耗已放回列表"_qs}));
+        QCOMPARE(b.w->dw_2->RowCount(), 3L);
+        QCOMPARE(b.w->dw_2->GetRow(), 2L);
+        QCOMPARE(b.w->dw_2->GetItemNumber(2, u"编号"_qs).toLong(), 2);
+        QCOMPARE(b.w->dw_2->store()->DeletedCount(), 0L);
         QCOMPARE(b.lineCount(), 4);
         b.db.exec(u"DROP TRIGGER refuse"_qs);
-        b.boxes.answer(1);
-        click(b.w->cb_5);
-        QCOMPARE(b.takeTexts(), (QStringList{u"您确定要保存当前信息吗?"_qs, u"保存成功"_qs}));
+        b.w->dw_2->SetRow(2);
+        click(b.w->cb_4);
+        QCOMPARE(b.boxes.count(), 0);
         QCOMPARE(b.lineCount(), 3);
     }
 
@@ -516,7 +528,7 @@ private slots:
         QVERIFY(typeInto(b.w->dw_2, u"金额"_qs, 4, u"500"_qs));
         b.boxes.answer(1);
         click(b.w->cb_5);
-        QCOMPARE(b.takeTexts(), (QStringList{u"您确定要保存当前信息吗?"_qs, u"保存失败"_qs}));
+        QCOMPARE(b.takeTexts(), (QStringList{u"您确定要保存当前信息吗?"_qs, testsupport::DatabaseError, u"保存失败"_qs}));
         QCOMPARE(b.lineCount(), 4);
         QCOMPARE(b.lines()[0][3].toDecimal(), rt::Decimal::fromInt(10));
         QCOMPARE(b.w->dw_2->RowCount(), 4L);

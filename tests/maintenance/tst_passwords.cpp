@@ -86,7 +86,7 @@ private slots:
         QVERIFY(typeInto(w->dw_1, Account, 1, u"wang"_qs));
         QVERIFY(typeInto(w->dw_1, Password, 1, u"secret"_qs));
         save(f, w);
-        QCOMPARE(f.takeTexts(), (QStringList{u"您确定要保存当前信息吗?"_qs, u"保存失败"_qs}));
+        QCOMPARE(f.takeTexts(), (QStringList{u"您确定要保存当前信息吗?"_qs, testsupport::DatabaseError, u"保存失败"_qs}));
         QCOMPARE(w->dw_1->GetItemString(1, Password), u"secret"_qs);
         QCOMPARE(f.db.scalar(u"SELECT count(*) FROM 管理员"_qs).toLong(), 0);
 

@@ -253,10 +253,15 @@ private slots:
                                        {u'F', u"保存失败"_qs}, {u'X', u"删除成功"_qs},
                                        {u'N', u"当前无信息可以保存"_qs}, {u'R', u"当前没有可删除的记录"_qs}};
         QStringList expected;
-        for (QChar c : boxesShown)
+        for (QChar c : boxesShown) {
+            if (c == u'F')   // the runtime's database box comes before the sheet's own notice
+                expected << testsupport::DatabaseError;
             expected << box.value(c);
+        }
         QCOMPARE(f.boxes.texts(), expected);
         for (const rt::MessageBoxRequest &r : f.boxes.boxes()) {
+            if (r.title == testsupport::DatabaseError)
+                continue;
             QCOMPARE(r.title, u"提示"_qs);
             const bool question = r.text == box[u'Q'] || r.text == s.deleteQuestion;
             QCOMPARE(r.buttons, question ? rt::YesNo : rt::OK);
@@ -507,7 +512,7 @@ private slots:
         QVERIFY(typeInto(w->dw_1, u"客户名称"_qs, 2, u"客户甲"_qs));   // the first record's key
         f.boxes.answer(1);
         click(w->cb_4);
-        QCOMPARE(f.takeTexts(), (QStringList{u"您确定要保存当前信息吗?"_qs, u"保存失败"_qs}));
+        QCOMPARE(f.takeTexts(), (QStringList{u"您确定要保存当前信息吗?"_qs, testsupport::DatabaseError, u"保存失败"_qs}));
         QCOMPARE(f.db.scalar(u"SELECT 联系电话 FROM 客户信息 WHERE 客户名称 = '客户甲'"_qs).text(), u"111"_qs);
         QCOMPARE(keys(f, s), (QStringList{u"客户甲"_qs, u"客户乙"_qs}));
         QCOMPARE(w->dw_1->GetItemString(1, u"联系电话"_qs), u"999"_qs);
@@ -532,7 +537,7 @@ private slots:
         auto *w = f.openSheet(win::w_xhgl);
         f.boxes.answer(1);
         click(w->cb_2);
-        QCOMPARE(f.takeTexts(), (QStringList{u"您确定要删除当前消耗名称吗?"_qs, u"删除失败"_qs}));
+        QCOMPARE(f.takeTexts(), (QStringList{u"您确定要删除当前消耗名称吗?"_qs, testsupport::DatabaseError, u"删除失败"_qs}));
         QCOMPARE(flags(w), u"DEEED"_qs);
         QCOMPARE(w->dw_1->RowCount(), 1L);
         QCOMPARE(keys(f, s).size(), 2);

@@ -112,7 +112,7 @@ private slots:
         // The key of another account: no count runs, the database refuses the row.
         e->dw_1->SetItem(1, u"账号"_s, rt::Value(u"amdin"_s));
         e->cb_4->click();
-        QCOMPARE(boxes.texts(), (QStringList{u"您确定要保存当前信息吗?"_s, u"保存失败"_s}));
+        QCOMPARE(boxes.texts(), (QStringList{u"您确定要保存当前信息吗?"_s, testsupport::DatabaseError, u"保存失败"_s}));
         QCOMPARE(win::w_yh_gl.get(), e);
         QVERIFY(!e->cb_3->isEnabled() && e->cb_4->isEnabled());
     }
@@ -189,7 +189,7 @@ private slots:
         QTest::newRow("both emptied") << u""_s << u""_s << QStringList{u"您确定要保存当前信息吗?"_s, u"广告编号不能为空"_s};
         QTest::newRow("name emptied") << u"A003"_s << u""_s << QStringList{u"您确定要保存当前信息吗?"_s, u"广告名称不能为空"_s};
         QTest::newRow("another number, no count") << u"A001"_s << u"广播"_s
-                                                  << QStringList{u"您确定要保存当前信息吗?"_s, u"保存失败"_s};
+                                                  << QStringList{u"您确定要保存当前信息吗?"_s, testsupport::DatabaseError, u"保存失败"_s};
     }
     void advertisementEditorSave()
     {
@@ -232,7 +232,7 @@ private slots:
         boxes.answer(Yes);
         e->cb_2->click();
         db.exec(u"DROP TRIGGER keep"_s);
-        QCOMPARE(boxes.texts(), (QStringList{u"您确定要删除当前广告业务吗?"_s, u"删除失败"_s}));
+        QCOMPARE(boxes.texts(), (QStringList{u"您确定要删除当前广告业务吗?"_s, testsupport::DatabaseError, u"删除失败"_s}));
         QCOMPARE(win::w_gg_gl.get(), e);
         QCOMPARE(e->dw_1->RowCount(), 0L);
         boxes.clear();

@@ -193,8 +193,9 @@ private slots:
         m_db.exec(QStringLiteral("ALTER TABLE 广告 RENAME TO 广告_"));
         pick(sheet, QStringLiteral("2010"));
         m_db.exec(QStringLiteral("ALTER TABLE 广告_ RENAME TO 广告"));
-        QCOMPARE(boxes.count(), 2);
-        QCOMPARE(boxes.last().text, QStringLiteral("指定年份没有统计数据"));
+        // The runtime's database box first, then the sheet's own notice.
+        QCOMPARE(boxes.texts().mid(1), (QStringList{testsupport::DatabaseError, "指定年份没有统计数据"}));
+        QVERIFY(boxes.boxes()[1].text.contains(QStringLiteral("客户统计")));
     }
 
     // Categories and series as the tip reads them: months ascending, income before expenditure,

@@ -21,7 +21,7 @@ QStringList MessageBoxes::texts() const
 {
     QStringList list;
     for (const auto &b : m_boxes)
-        list << b.text;
+        list << (b.title == DatabaseError ? DatabaseError : b.text);
     return list;
 }
 

@@ -16,6 +16,9 @@
 
 namespace testsupport {
 
+// The title of the runtime's own database error box; texts() lists such a box by it.
+inline const QString DatabaseError = QStringLiteral("数据库错误");
+
 class MessageBoxes
 {
 public:
@@ -31,6 +34,7 @@ public:
     std::function<void(const rt::MessageBoxRequest &)> onBox;
 
     const QList<rt::MessageBoxRequest> &boxes() const { return m_boxes; }
+    // The texts in order; a database error box shows as DatabaseError (its text is in boxes()).
     QStringList texts() const;
     qsizetype count() const { return m_boxes.size(); }
     rt::MessageBoxRequest last() const { return m_boxes.isEmpty() ? rt::MessageBoxRequest{} : m_boxes.last(); }
