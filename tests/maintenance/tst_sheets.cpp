@@ -466,7 +466,7 @@ private slots:
             f.boxes.clear();
             f.boxes.answer(1);
             click(w->cb_2);
-            QCOMPARE(f.boxes.texts(), (QStringList{u"您确定要删除当前账号吗?"_qs, u"删除失败"_qs}));
+            QCOMPARE(f.boxes.texts(), (QStringList{u"您确定要删除当前账号吗?"_qs, testsupport::DatabaseError, u"删除失败"_qs}));
             f.db.exec(u"DROP TRIGGER keep"_qs);
             QCOMPARE(w->dw_1->RowCount(), 1L);
         }
