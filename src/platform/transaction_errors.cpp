@@ -28,6 +28,7 @@ QString DatabaseErrorText(sqlite3 *db, int busyTimeoutMs)
     case SQLITE_CANTOPEN: what = QStringLiteral("打不开数据库文件。"); break;
     case SQLITE_CONSTRAINT: what = QStringLiteral("数据不符合数据库的规则（例如键值重复或缺少必填的值）。"); break;
     case SQLITE_NOMEM: what = QStringLiteral("内存不足。"); break;
+    case SQLITE_ERROR: what = QStringLiteral("数据库不接受这条语句（文件里的表或列与程序要的不符）。"); break;
     default: what = QStringLiteral("数据库出错。"); break;
     }
     return what + QStringLiteral("（数据库的信息：%1）").arg(QString::fromUtf8(sqlite3_errmsg(db)));
