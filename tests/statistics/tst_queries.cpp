@@ -151,15 +151,36 @@ private slots:
         QCOMPARE(rowsOf(ds), rows);
     }
 
-    // The range runs over whole days: a date-time argument with a time of day still takes its day.
+    // The range runs over whole days: a date-time argument with a time of day still takes its day,
+    // and a range that starts or ends inside a month leaves that month's other days out.
+    void rangeTakesWholeDays_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QDateTime>("ks");
+        QTest::addColumn<QDateTime>("js");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("one day, times of day") << "dw_khtj" << QDateTime(QDate(2010, 12, 31), QTime(12, 0))
+                                               << QDateTime(QDate(2010, 12, 31), QTime(0, 0)) << QStringList{"300.00|王五|12"};
+        QTest::newRow("from the first advertisement's day") << "dw_sztj" << QDateTime(QDate(2010, 3, 5), QTime(0, 0))
+            << QDateTime(QDate(2010, 3, 19), QTime(0, 0)) << sorted({"1000.10|3|广告收入", "300.15|3|消耗支出"});
+        QTest::newRow("to the second advertisement's day") << "dw_sztj" << QDateTime(QDate(2010, 3, 6), QTime(0, 0))
+            << QDateTime(QDate(2010, 3, 20), QTime(0, 0)) << QStringList{"500.00|3|广告收入"};
+        QTest::newRow("between the two") << "dw_lrtj" << QDateTime(QDate(2010, 3, 6), QTime(0, 0))
+                                         << QDateTime(QDate(2010, 3, 19), QTime(0, 0)) << QStringList();
+        QTest::newRow("items of part of a month") << "dw_xhtj" << QDateTime(QDate(2010, 3, 1), QTime(0, 0))
+            << QDateTime(QDate(2010, 3, 5), QTime(0, 0)) << sorted({"100.15|纸张", "200.00|印刷"});
+    }
     void rangeTakesWholeDays()
     {
+        QFETCH(QString, object);
+        QFETCH(QDateTime, ks);
+        QFETCH(QDateTime, js);
+        QFETCH(QStringList, rows);
         rt::DataStore ds;
-        QCOMPARE(ds.SetDataObject(QStringLiteral("dw_khtj")), 1);
+        QCOMPARE(ds.SetDataObject(object), 1);
         ds.SetTransObject(rt::sqlca);
-        QCOMPARE(ds.Retrieve(QDateTime(QDate(2010, 12, 31), QTime(12, 0)), QDateTime(QDate(2010, 12, 31), QTime(0, 0))),
-                 1L);
-        QCOMPARE(rowsOf(ds), QStringList{"300.00|王五|12"});
+        QCOMPARE(ds.Retrieve(ks, js), long(rows.size()));
+        QCOMPARE(rowsOf(ds), rows);
     }
 
     void columnsAndArguments_data()
