@@ -1,4 +1,4 @@
-// The advertisement list at the size of five busy years, 1,000,000 advertisements.
+// The advertisement list of five busy years, 1,000,000 advertisements in the generated books.
 //
 // BM_ListSheetOpen_1M: opening 广告业务查询 through the sheet's own open and activation path, timed
 // until the sheet has been shown, against one raw SQLite read of the same rows (`ratio`, medians).
@@ -19,7 +19,7 @@
 #include "platform/window_frame.h"
 #include "queries/w_gg_lb.h"
 #include "startup/schema.h"
-#include "support/adsfile.h"
+#include "support/books.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,7 +58,7 @@ const QByteArray &listSelect()
 bool connectMillion()
 {
     benchsupport::ensureApplication();
-    static const QString path = benchsupport::adsFile(Ads);
+    static const QString path = benchsupport::booksFile(benchsupport::FiveBusyYears);
     return rt::sqlca.ConnectFile(path, startup::DatabaseUser, QStringLiteral("wmz")) == 0;
 }
 

@@ -14,7 +14,7 @@
 #include "platform/message.h"
 #include "platform/transaction.h"
 #include "platform/window.h"
-#include "support/adsfile.h"
+#include "support/books.h"
 #include "support/benchdb.h"
 
 #include <QCoreApplication>
@@ -169,7 +169,7 @@ void BM_valuelist_rows(benchmark::State &state)
 bool connectMillion()
 {
     database();
-    static const QString path = benchsupport::adsFile(1000000);
+    static const QString path = benchsupport::booksFile(benchsupport::FiveBusyYears);
     return rt::sqlca.ConnectFile(path, QStringLiteral("dba"), QStringLiteral("wmz")) == 0;
 }
 

@@ -87,7 +87,9 @@ private:
                 return;
             }
         }
-        const std::size_t size = std::max(bytes, m_next);
+        std::size_t size = std::max(bytes, m_next);
+        if (size > m_next)   // one large block: whole huge pages
+            size = (size + (std::size_t(2) << 20) - 1) & ~((std::size_t(2) << 20) - 1);
         m_chunks.push_back(Chunk{allocateChunk(size), size});
         m_current = m_chunks.size() - 1;
         m_ptr = m_chunks.back().data.get();
@@ -259,6 +261,7 @@ struct DataStore::Impl
     bool isNull(const Row *r, int c) const { return bit(nulls(r), c); }
 
     Row *newRow(dsdetail::Arena &a, DwItemStatus status) const;
+    Row *initRow(void *at, DwItemStatus status) const;   // a new row in storage of the row's size
     void keepOriginal(Row *r);
     const Cell *originalCells(const Row *r) const { return r->original ? r->original->cells : cells(r); }
     const std::uint64_t *originalNulls(const Row *r) const { return r->original ? r->original->nulls : nulls(r); }

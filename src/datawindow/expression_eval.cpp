@@ -274,8 +274,8 @@ ExprCell aggregateOver(const Node &n, const ExprContext &ctx, std::int64_t first
     std::int64_t counted = 0;
     ExprCell best;
     for (std::int64_t row = first; row <= last; ++row) {
-        const RowContext rc(ctx, row);
-        const ExprCell v = evaluate(arg, rc);
+        // A column by itself is read straight from the row, the usual sum(金额 for all).
+        const ExprCell v = arg.op == Op::Column ? ctx.cellAt(row, arg.column) : evaluate(arg, RowContext(ctx, row));
         if (v.isNull())
             continue;
         ++counted;

@@ -90,7 +90,17 @@ namespace {
 class DistinctTexts
 {
 public:
-    explicit DistinctTexts(std::size_t rows) { m_entries.reserve(rows); }
+    // Room for `rows` distinct texts from the start: a table that never grows is never copied, and
+    // the pages of a large one that few values reach are never touched.
+    explicit DistinctTexts(std::size_t rows)
+    {
+        m_entries.reserve(rows);
+        m_pending.reserve(Batch);
+        std::size_t size = 1024;
+        while (size < 2 * rows)
+            size *= 2;
+        resize(size);
+    }
 
     // Texts are taken in small batches: their bytes go to the pool at once and the table slot of
     // each is fetched ahead, so that a list of a million values does not wait for memory a million
@@ -106,7 +116,7 @@ public:
             m_pool.append(value);
         }
         if (2 * (m_entries.size() + m_pending.size() + 1) > m_size)
-            grow();
+            resize(2 * m_size);
         __builtin_prefetch(&m_slots[e.hash & (m_size - 1)]);
         m_pending.push_back(e);
         if (m_pending.size() == Batch)
@@ -183,9 +193,8 @@ private:
     // A slot holds an entry's number (from 1) and its 32-bit hash, so that a probe seldom has to
     // look at an entry's bytes and the table grows without them.
     // Zeroed by calloc, which for a large table hands out fresh pages without writing them first.
-    void grow()
+    void resize(std::size_t size)
     {
-        const std::size_t size = std::max<std::size_t>(1024, m_size * 2);
         Slots table(static_cast<std::uint64_t *>(std::calloc(size, sizeof(std::uint64_t))));
         if (!table)
             throw std::bad_alloc();
