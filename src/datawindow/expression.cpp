@@ -90,6 +90,10 @@ struct Token
     Tok kind = Tok::End;
     std::string_view text; // Ident and Number: the source; Text: unused (see `value`)
     std::string value;     // Text: the literal with its escapes resolved
+    // Text holding ~%, ~_ or ~~: the literal as a Like pattern, those three escapes kept, so that an
+    // escaped wildcard matches only itself.
+    std::string pattern;
+    bool escapedWildcard = false;
     std::size_t pos = 0;
 };
 
@@ -184,7 +188,13 @@ private:
                     const auto b = static_cast<unsigned char>(m_src[k + 1]);
                     if (b >= 0xC0)
                         len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+                    const char escaped = m_src[k + 1];
+                    if (escaped == '%' || escaped == '_' || escaped == '~') {
+                        t.escapedWildcard = true;
+                        t.pattern.push_back('~');
+                    }
                     t.value.append(m_src.substr(k + 1, len));
+                    t.pattern.append(m_src.substr(k + 1, len));
                     k += 1 + len;
                     continue;
                 }
@@ -194,6 +204,7 @@ private:
                     break;
                 }
                 t.value.push_back(ch);
+                t.pattern.push_back(ch);
                 ++k;
             }
             if (!closed) {
@@ -411,32 +422,46 @@ private:
         return date.toJulianDay();
     }
 
+    // A constant pattern is read once: a plain text, a text after, before or inside a "%", or (with
+    // "_" or a "%" inside) a pattern matched per row. "~" in front of "%", "_" or "~" makes it literal.
     std::unique_ptr<Node> makeLike(std::unique_ptr<Node> left, std::unique_ptr<Node> right)
     {
         LikeKind kind = LikeKind::General;
         std::string fixed;
         if (right->op == Op::Literal) {
-            const std::string_view p = right->literal.textView();
-            const bool inner = p.size() >= 2 && p.substr(1, p.size() - 2).find_first_of("%_") != std::string_view::npos;
-            const bool hasUnderscore = p.find('_') != std::string_view::npos;
-            const bool lead = !p.empty() && p.front() == '%';
-            const bool trail = p.size() >= (lead ? 2u : 1u) && p.back() == '%';
-            if (p.find_first_of("%_") == std::string_view::npos) {
-                kind = LikeKind::Exact;
-                fixed = p;
-            } else if (!inner && !hasUnderscore) {
-                if (lead && trail) {
-                    fixed = p.substr(1, p.size() - 2);
-                    kind = fixed.empty() ? LikeKind::Any : LikeKind::Contains;
-                } else if (lead) {
-                    fixed = p.substr(1);
-                    kind = LikeKind::Suffix;
-                } else {
-                    fixed = p.substr(0, p.size() - 1);
-                    kind = LikeKind::Prefix;
+            const bool escapes = !right->likePattern.empty();
+            const std::string_view p = escapes ? std::string_view(right->likePattern) : right->literal.textView();
+            // The pattern's characters with the escapes resolved, and where its wildcards stand.
+            std::string text;
+            std::vector<std::size_t> percents;
+            bool underscore = false;
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                if (escapes && p[i] == '~' && i + 1 < p.size()) {
+                    text.push_back(p[++i]);
+                    continue;
                 }
-                if (p == "%")
+                if (p[i] == '%')
+                    percents.push_back(text.size());
+                else if (p[i] == '_')
+                    underscore = true;
+                text.push_back(p[i]);
+            }
+            const bool lead = !percents.empty() && percents.front() == 0;
+            const bool trail = !percents.empty() && percents.back() == text.size() - 1 && (!lead || text.size() > 1);
+            const std::size_t outer = std::size_t(lead) + std::size_t(trail);
+            if (percents.empty() && !underscore) {
+                kind = LikeKind::Exact;
+                fixed = std::move(text);
+            } else if (!underscore && percents.size() == outer) {
+                fixed = text.substr(lead ? 1 : 0, text.size() - outer);
+                kind = lead && trail ? (fixed.empty() ? LikeKind::Any : LikeKind::Contains)
+                       : lead         ? LikeKind::Suffix
+                                      : LikeKind::Prefix;
+                if (text == "%")
                     kind = LikeKind::Any;
+            } else if (escapes) {
+                kind = LikeKind::Pattern;
+                fixed = p;
             }
         }
         auto n = binary(Op::Like, ExprType::Bool, std::move(left), std::move(right));
@@ -560,6 +585,8 @@ private:
             n->type = ExprType::Text;
             n->storage = std::move(m_tok.value);
             n->literal = ExprCell::textValue(n->storage);
+            if (m_tok.escapedWildcard)
+                n->likePattern = std::move(m_tok.pattern);
             next();
             return finish(std::move(n));
         }

@@ -764,23 +764,26 @@ constexpr Function functionTable[] = {
 
 std::span<const Function> functions() { return functionTable; }
 
-bool likeMatch(std::string_view text, std::string_view pattern)
+bool likeMatch(std::string_view text, std::string_view pattern, bool escapes)
 {
     std::size_t t = 0, p = 0;
     std::size_t starP = std::string_view::npos, starT = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '%') {
+        // An escaped byte is compared as itself; the bytes after it of a longer character are never
+        // wildcards anyway.
+        const bool escaped = escapes && p + 1 < pattern.size() && pattern[p] == '~';
+        if (!escaped && p < pattern.size() && pattern[p] == '%') {
             starP = ++p;
             starT = t;
             continue;
         }
-        if (p < pattern.size() && pattern[p] == '_') {
+        if (!escaped && p < pattern.size() && pattern[p] == '_') {
             t = std::min(text.size(), t + utf8Length(static_cast<unsigned char>(text[t])));
             ++p;
             continue;
         }
-        if (p < pattern.size() && pattern[p] == text[t]) {
-            ++p;
+        if (p + std::size_t(escaped) < pattern.size() && pattern[p + std::size_t(escaped)] == text[t]) {
+            p += 1 + std::size_t(escaped);
             ++t;
             continue;
         }
@@ -894,6 +897,7 @@ ExprCell evaluate(const Node &n, const ExprContext &ctx)
             return ExprCell::boolean(s.size() >= fixed.size() && s.substr(s.size() - fixed.size()) == fixed);
         case LikeKind::Contains: return ExprCell::boolean(s.find(fixed) != std::string_view::npos);
         case LikeKind::Any: return ExprCell::boolean(true);
+        case LikeKind::Pattern: return ExprCell::boolean(likeMatch(s, fixed, true));
         case LikeKind::General: break;
         }
         const ExprCell b = evaluate(*n.kids[1], ctx);

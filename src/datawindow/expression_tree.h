@@ -25,7 +25,8 @@ enum class Op : std::uint8_t {
 enum class Agg : std::uint8_t { Sum, Count, Avg, Max, Min };
 
 // How a Like with a constant pattern is matched.
-enum class LikeKind : std::uint8_t { General, Exact, Prefix, Suffix, Contains, Any };
+// Pattern: a constant pattern with "_" or an inner "%" and tilde escapes, matched per row from storage.
+enum class LikeKind : std::uint8_t { General, Exact, Prefix, Suffix, Contains, Any, Pattern };
 
 struct Function;
 
@@ -44,6 +45,7 @@ struct Node
     std::int64_t day = 0;
     ExprCell literal;    // Literal (texts point into `storage`)
     std::string storage; // literal text, or the fixed part of a constant Like pattern
+    std::string likePattern; // a text literal with ~%, ~_ or ~~: as a Like pattern, those escapes kept
     std::unique_ptr<DisplayFormat> format; // String(x, 'constant format')
     std::vector<std::unique_ptr<Node>> kids;
     mutable std::string buffer; // where this node's computed text lives until it is evaluated again
@@ -93,6 +95,7 @@ inline ExprType widerNumber(ExprType a, ExprType b)
 }
 
 ExprCell evaluate(const Node &node, const ExprContext &ctx);
-bool likeMatch(std::string_view text, std::string_view pattern);
+// "%" any run of characters, "_" one character; with `escapes`, "~" makes the next character literal.
+bool likeMatch(std::string_view text, std::string_view pattern, bool escapes = false);
 
 } // namespace rt::exprdetail

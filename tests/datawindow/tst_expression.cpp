@@ -11,6 +11,7 @@ char *toString(const Value &v)
 }
 } // namespace rt
 
+using namespace Qt::StringLiterals;
 using rt::Decimal;
 using rt::ExprCell;
 using rt::ExprType;
@@ -125,6 +126,8 @@ class TestDwExpr : public QObject
 private slots:
     void filters_data();
     void filters();
+    void likePatterns_data();
+    void likePatterns();
     void refused_data();
     void refused();
     void hostileInputIsRefused_data();
@@ -219,6 +222,52 @@ void TestDwExpr::filters()
     QFETCH(QList<int>, rows);
     Table t = advertisements();
     QCOMPARE(t.filter(expression), rows);
+}
+
+// One pattern against a few texts: which of them it matches. The writer of the filter dialog marks
+// a value's own "%" and "_" with "~", so an escaped wildcard must match only itself.
+void TestDwExpr::likePatterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("matched");
+    const QStringList words{u"abc"_s, u"xabc"_s, u"abcx"_s, u"xabcx"_s, u"ab"_s};
+    QTest::newRow("at the start") << u"abc%"_s << words << QStringList{u"abc"_s, u"abcx"_s};
+    QTest::newRow("at the end") << u"%abc"_s << words << QStringList{u"abc"_s, u"xabc"_s};
+    QTest::newRow("anywhere") << u"%abc%"_s << words << QStringList{u"abc"_s, u"xabc"_s, u"abcx"_s, u"xabcx"_s};
+    QTest::newRow("exactly") << u"abc"_s << words << QStringList{u"abc"_s};
+    QTest::newRow("_ is one character") << u"_abc_"_s << words << QStringList{u"xabcx"_s};
+
+    const QStringList signs{u"%"_s, u"50%"_s, u"50"_s, u"5050"_s, u"a_b"_s, u"axb"_s, u"~"_s, u"a~b"_s, u""_s};
+    QTest::newRow("~% alone is a percent sign") << u"~%"_s << signs << QStringList{u"%"_s};
+    QTest::newRow("contains ~%") << u"%~%%"_s << signs << QStringList{u"%"_s, u"50%"_s};
+    QTest::newRow("contains 50~%") << u"%50~%%"_s << signs << QStringList{u"50%"_s};
+    QTest::newRow("starts with 50~%") << u"50~%%"_s << signs << QStringList{u"50%"_s};
+    QTest::newRow("ends with ~%") << u"%~%"_s << signs << QStringList{u"%"_s, u"50%"_s};
+    QTest::newRow("contains ~_") << u"%~_%"_s << signs << QStringList{u"a_b"_s};
+    QTest::newRow("~_ between letters") << u"a~_b"_s << signs << QStringList{u"a_b"_s};
+    QTest::newRow("~_ with a real _") << u"_~__"_s << signs << QStringList{u"a_b"_s};
+    QTest::newRow("~~ is a tilde") << u"%~~%"_s << signs << QStringList{u"~"_s, u"a~b"_s};
+    QTest::newRow("% alone, empty text too") << u"%"_s << signs << signs;
+    QTest::newRow("~% with a real % inside") << u"5%~%"_s << signs << QStringList{u"50%"_s};
+    QTest::newRow("several characters after ~") << u"%~中%"_s << QStringList{u"中文"_s, u"文"_s}
+                                                 << QStringList{u"中文"_s};
+}
+
+void TestDwExpr::likePatterns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, matched);
+    std::vector<std::vector<Value>> rows;
+    for (const QString &text : texts)
+        rows.push_back({Value(text)});
+    Table t({{"t", ExprType::Text}}, std::move(rows));
+    QList<int> shown = t.filter(u"t Like '"_s + pattern + u"'"_s);
+    QStringList got;
+    for (int r : shown)
+        got << (r > 0 ? texts[r - 1] : u"<refused>"_s);
+    QCOMPARE(got, matched);
 }
 
 void TestDwExpr::refused_data()
