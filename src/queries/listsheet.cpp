@@ -165,8 +165,12 @@ void ListSheet::accountSearch()
         rt::MessageBox(QStringLiteral("提示"), QStringLiteral("请输入查询内容"));
         return;
     }
-    if (ls_cxx == u"账号")
-        dw_1->SetFilter(accountFilter(ls_nr));
+    // A text the list cannot search for (a character it cannot read, beyond its length) is told, and
+    // the filter in force stays.
+    if (ls_cxx == u"账号" && dw_1->SetFilter(accountFilter(ls_nr)) != 1) {
+        rt::MessageBox(QStringLiteral("提示"), QStringLiteral("查询内容中有无法识别的字符，或查询内容太长，请修改后再查询"));
+        return;
+    }
     dw_1->Filter();
 }
 

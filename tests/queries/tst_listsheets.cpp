@@ -142,18 +142,33 @@ private slots:
         QCOMPARE(sheet->dw_1->RowCount(), 4L);
     }
 
-    void accountSearchWithoutTextKeepsTheFilter()
+    // A search that cannot be made is told, and the list stays as it was filtered.
+    void accountSearchRefusedKeepsTheFilter_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("notice");
+        const QString cannot = u"查询内容中有无法识别的字符，或查询内容太长，请修改后再查询"_s;
+        QTest::newRow("no text") << u""_s << u"请输入查询内容"_s;
+        QTest::newRow("a NUL") << u"am\0din"_s << cannot;
+        QTest::newRow("a lone surrogate") << (u"am"_s + QChar(0xD800) + u"din"_s) << cannot;
+        QTest::newRow("beyond the length limit") << QString(30000, QChar(0x8D26)) << cannot;
+    }
+    void accountSearchRefusedKeepsTheFilter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, notice);
         accounts(sharedDb());
         auto *sheet = open(win::w_yhxx);
         sheet->sle_1->setText(u"amdin"_s);
         sheet->cb_1->click();
+        const QString inForce = sheet->dw_1->Describe(u"DataWindow.Table.Filter"_s);
         testsupport::MessageBoxes boxes;
-        sheet->sle_1->clear();
+        sheet->sle_1->setText(text);
         sheet->cb_1->click();
-        QCOMPARE(boxes.texts(), QStringList{u"请输入查询内容"_s});
+        QCOMPARE(boxes.texts(), QStringList{notice});
         QCOMPARE(boxes.last().title, u"提示"_s);
         QCOMPARE(column(sheet->dw_1, u"账号"_s), QStringList{u"amdin"_s});
+        QCOMPARE(sheet->dw_1->Describe(u"DataWindow.Table.Filter"_s), inForce);
     }
 
     void passwordsNeverShow()
