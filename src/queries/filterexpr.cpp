@@ -39,13 +39,21 @@ bool isMatchToken(const QString &t)
     return t == token::LLike || t == token::RLike || t == token::LRLike;
 }
 
+// An order comparison: a number compares as a number there, whatever its display format.
+bool isOrderToken(const QString &t)
+{
+    return t == u"    > " || t == u"    < " || t == u"   >= " || t == u"   <= ";
+}
+
 // The quoted form of a value: the tilde escape of "'" and "~"; under a match operator the value's own
-// "%" signs are escaped too, so that the reader tells them from the signs the operator adds.
+// "%" and "_" are escaped too, so that they match only themselves and the reader tells them from the
+// signs the operator adds.
 QString quoted(const QString &value, const QString &matchToken)
 {
     QString body = rt::TildeEscape(value, u'\'');
     if (isMatchToken(matchToken)) {
         body.replace(u'%', QStringLiteral("~%"));
+        body.replace(u'_', QStringLiteral("~_"));
         if (matchToken == token::RLike || matchToken == token::LRLike)
             body.prepend(u'%');
         if (matchToken == token::LLike || matchToken == token::LRLike)
@@ -134,10 +142,14 @@ BuiltFilter buildFilter(const QList<ConditionRow> &rows, const QString &labelSoF
         const ValueKind kind = valueKind(row.coltype);
         const bool hasFormat = !row.format.isEmpty();
 
-        if (value.isEmpty()) {
+        const auto refuse = [&](Refusal why) {
             out.refusedRow = r + 1;
+            out.refusal = why;
             return out;
-        }
+        };
+        // "" is a value (备注 等于 ""), but a match of nothing would match every text.
+        if (value.isNull() || (value.isEmpty() && isMatchToken(opToken)))
+            return refuse(Refusal::MissingValue);
 
         if (row.collabel.isNull() || row.eq.isNull() || row.coldata.isNull())
             labelNull = true;
@@ -149,22 +161,21 @@ BuiltFilter buildFilter(const QList<ConditionRow> &rows, const QString &labelSoF
             continue;
         }
         const QString written = isMatchToken(opToken) ? token::Like : opToken;
+        // The one unquoted shape: a number compared as a number, only ever with a plain number.
+        const bool asNumber = kind == ValueKind::Number && (!hasFormat || isOrderToken(opToken));
         QString condition;
-        if (hasFormat) {
+        if (asNumber) {
+            if (isMatchToken(opToken) || !readsAsNumber(value))
+                return refuse(Refusal::NotANumber);
+            condition = u'(' + row.colname + written + value + u')';
+        } else if (hasFormat) {
             condition = QStringLiteral("(String(") + row.colname + QStringLiteral(",'") + row.format + QStringLiteral("')") + written
                         + quoted(value, opToken) + u')';
         } else if (kind == ValueKind::Text) {
             condition = u'(' + row.colname + written + quoted(value, opToken) + u')';
-        } else if (kind == ValueKind::Date) {
+        } else {
             condition = QStringLiteral("(String(") + row.colname + QStringLiteral(",'yyyy-mm-dd')") + written + quoted(value, opToken)
                         + u')';
-        } else {
-            // The one unquoted shape: only a plain number may stand there.
-            if (isMatchToken(opToken) || !readsAsNumber(value)) {
-                out.refusedRow = r + 1;
-                return out;
-            }
-            condition = u'(' + row.colname + written + value + u')';
         }
         filter += condition + logic;
     }
@@ -249,7 +260,7 @@ public:
         if (written.isNull())
             return false;
 
-        QString value;
+        QString value = QStringLiteral("");   // '' is the empty text, not a missing one
         QList<bool> escaped;
         if (take(u"'")) {
             if (!literal(value, escaped) || !take(u")"))

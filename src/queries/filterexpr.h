@@ -7,7 +7,9 @@
 //
 // Every operator token in the text is 6 characters wide and every connector 5, spaces included.
 // The reader parses quoted literals, so a value holding a connector, ")" or a quote reads back as it
-// was written.
+// was written. Under a match operator a value's own "%" and "_" are written as "~%" and "~_", so that
+// they match only themselves. A number column with a display format is compared as a number under
+// 大于, 小于, 大于等于 and 小于等于, (金额    > 100.00), and as its formatted text otherwise.
 
 #include <QList>
 #include <QString>
@@ -49,13 +51,19 @@ ValueKind valueKind(const QString &coltype);
 // An optional "-", digits, and at most one "." followed by digits.
 bool readsAsNumber(const QString &text);
 
+// Why a counted row cannot be written.
+enum class Refusal { None, MissingValue, NotANumber };
+
 struct BuiltFilter
 {
     QString filter;         // "" when no row counts
     QString label;          // the readable label appended to what the dialog held
-    // The first counted row (1-based) whose value is missing, or which is a number compared as a
-    // number that does not read as one; 0 when every counted row is sound. Nothing is built then.
+    // The first counted row (1-based) whose value was never entered (null; "" is a value but under a
+    // match operator, where it would match every text), or which
+    // compares a number as a number with a value that does not read as one; 0 when every counted
+    // row is sound. Nothing is built then.
     int refusedRow = 0;
+    Refusal refusal = Refusal::None;
 };
 
 // Builds the filter and the readable label from the condition rows, in row order. `labelSoFar` is the

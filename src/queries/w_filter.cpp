@@ -22,12 +22,19 @@ namespace {
 
 const QString Title = QStringLiteral("系统提示");
 
-// The operator lists a chosen column narrows filter_eq to: shown text and stored value alike.
-const QString SixOperators = QStringLiteral(
-    "filter_eq.Values='等于\t等于/大于\t大于/大于等于\t大于等于/小于\t小于/小于等于\t小于等于/不等于\t不等于'");
-const QString NineOperators = QStringLiteral(
-    "filter_eq.Values='等于\t等于/大于\t大于/大于等于\t大于等于/小于\t小于/小于等于\t小于等于/不等于\t不等于/"
-    "左匹配\t左匹配/右匹配\t右匹配/包含\t包含'");
+// The operator lists a column narrows filter_eq to, as code tables: shown text and stored value alike.
+const QString SixOperators =
+    QStringLiteral("等于\t等于/大于\t大于/大于等于\t大于等于/小于\t小于/小于等于\t小于等于/不等于\t不等于");
+const QString NineOperators = SixOperators + QStringLiteral("/左匹配\t左匹配/右匹配\t右匹配/包含\t包含");
+
+// The stored values of a code table ("shown\tvalue/…").
+QStringList codeTableValues(const QString &values)
+{
+    QStringList out;
+    for (const QString &entry : values.split(u'/', Qt::SkipEmptyParts))
+        out << entry.section(u'\t', 1);
+    return out;
+}
 
 } // namespace
 
@@ -71,6 +78,8 @@ w_filter::w_filter() : rt::Window(rt::WindowKind::Response)
     dw_filter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dw_filter->SetDataObject(QStringLiteral("d_filter"));
     dw_filter->raise();
+    m_storedOperators = dw_filter->Describe(QStringLiteral("filter_eq.values"));
+    m_operatorsInForce = m_storedOperators;
 
     setTabOrder(dw_filter, cb_add);
     setTabOrder(cb_add, cb_del);
@@ -218,8 +227,38 @@ long w_filter::dw_filter_rowfocuschanged(long currentrow)
             of_getdata();
         else if (idw_coldata)
             idw_coldata->Reset();
+        narrowOperators(currentrow);
     }
     return 0;
+}
+
+long w_filter::catalogueRowOf(const QString &colname) const
+{
+    if (!idw_collabel || colname.isNull())
+        return 0;
+    for (long r = 1, n = idw_collabel->RowCount(); r <= n; ++r)
+        if (idw_collabel->GetItemString(r, QStringLiteral("col_name")) == colname)
+            return r;
+    return 0;
+}
+
+// The operator list belongs to the column filter_eq, not to a row: it is set for the row in hand, the
+// nine operators for a plain text column, the six for any other, the stored list for a row without one.
+QStringList w_filter::narrowOperators(long row)
+{
+    const long entry = catalogueRowOf(dw_filter->GetItemString(row, QStringLiteral("filter_colname")));
+    QString values = m_storedOperators;
+    if (entry > 0) {
+        const QString type = idw_collabel->GetItemString(entry, QStringLiteral("col_type"));
+        const QString style = idw_collabel->GetItemString(entry, QStringLiteral("col_editstyle"));
+        const bool text = type.left(4) == u"char" && style != u"dddw" && style != u"ddlb";
+        values = text ? NineOperators : SixOperators;
+    }
+    if (values != m_operatorsInForce) {
+        dw_filter->Modify(QStringLiteral("filter_eq.Values='") + values + u'\'');
+        m_operatorsInForce = values;
+    }
+    return codeTableValues(values);
 }
 
 // Leads the operator through a row field by field: column, operator, value, connector.
@@ -242,10 +281,9 @@ long w_filter::dw_filter_itemchanged(long row, const rt::DwObject &dwo, const QS
         dw_filter->SetItem(row, QStringLiteral("filter_coltype"), textValue(catalogue("col_type")));
         dw_filter->SetItem(row, QStringLiteral("filter_format"), textValue(catalogue("col_editformat")));
         dw_filter->SetItem(row, QStringLiteral("filter_collabel"), textValue(catalogue("col_label")));
-        const QString type = catalogue("col_type");
-        const QString style = catalogue("col_editstyle");
-        const bool text = type.left(4) == u"char" && style != u"dddw" && style != u"ddlb";
-        dw_filter->Modify(text ? NineOperators : SixOperators);
+        // A row keeps its operator only where its new column offers it.
+        if (!narrowOperators(row).contains(dw_filter->GetItemString(row, QStringLiteral("filter_eq"))))
+            dw_filter->SetItem(row, QStringLiteral("filter_eq"), rt::Value(QStringLiteral("等于")));
     } else if (name == u"filter_eq") {
         dw_filter->SetColumn(QStringLiteral("filter_coldata"));
     } else if (name == u"filter_coldata") {

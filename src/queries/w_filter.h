@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QGroupBox;
 class QPushButton;
@@ -85,8 +86,17 @@ private:
     static rt::Value textValue(const QString &text);
     // Steps 1 to 3 of leaving: the caller gets the filter and its painting back.
     void restoreCaller();
+    // The catalogue row of a column of the caller (0 = not listed).
+    long catalogueRowOf(const QString &colname) const;
+    // Sets the operator list for that row's column; returns the operators it offers.
+    QStringList narrowOperators(long row);
 
     long m_collabelRow = 0;
+    QString m_storedOperators;    // the code table d_filter stores for filter_eq
+    QString m_operatorsInForce;
+    // The value field takes the bytes of its char(50), or of the widest value its list offers.
+    static constexpr int ValueFieldBytes = 50;
+    int m_valueLimit = ValueFieldBytes;
     bool m_left = false;
 };
 

@@ -10,6 +10,10 @@
 
 namespace queries {
 
+namespace {
+const QString Title = QStringLiteral("系统提示");
+}
+
 bool w_filter::of_buildfilterstr()
 {
     dw_filter->AcceptText();
@@ -24,10 +28,22 @@ bool w_filter::of_buildfilterstr()
     }
     const BuiltFilter built = buildFilter(rows, is_filterlabel);
     if (built.refusedRow > 0) {
-        // A missing value would otherwise drop the whole filter without a word.
-        rt::MessageBox(QStringLiteral("系统提示"), QStringLiteral("请输入查询条件值"));
+        // A missing value would otherwise drop the whole filter without a word. The missing value's
+        // notice is the one d_filter stores with the value column.
+        rt::MessageBox(Title, built.refusal == Refusal::NotANumber
+                                  ? QStringLiteral("请输入数字作为查询条件值，例如 100 或 12.50")
+                                  : dw_filter->Describe(QStringLiteral("filter_coldata.validationmsg")));
         dw_filter->ScrollToRow(built.refusedRow);
         dw_filter->SetColumn(QStringLiteral("filter_coldata"));
+        dw_filter->SetFocus();
+        return false;
+    }
+    // A filter the caller cannot apply (a character it cannot read, a text beyond its length, a
+    // comparison it refuses) would leave it showing every row: the operator hears of it and keeps
+    // the filter in force.
+    if (idw_befilter && idw_befilter->SetFilter(built.filter) != 1) {
+        rt::MessageBox(Title, QStringLiteral("这些查询条件无法使用：条件值中有无法识别的字符，或条件太长。"
+                                             "请修改查询条件；原来的查询条件保持不变。"));
         dw_filter->SetFocus();
         return false;
     }

@@ -242,12 +242,7 @@ void w_filter::of_getdata()
     if (m_collabelRow <= 0 || idw_collabel->RowCount() == 0)
         return;
     const QString ls_colname = dw_filter->GetItemString(dw_filter->GetRow(), QStringLiteral("filter_colname"));
-    long li_row = 0;
-    for (long r = 1, n = idw_collabel->RowCount(); r <= n; ++r)
-        if (idw_collabel->GetItemString(r, QStringLiteral("col_name")) == ls_colname && !ls_colname.isNull()) {
-            li_row = r;
-            break;
-        }
+    const long li_row = catalogueRowOf(ls_colname);
     if (li_row == 0)
         return;
     m_collabelRow = li_row;
@@ -314,8 +309,17 @@ void w_filter::of_getdata()
                                 : -1;
     if (visited < 0)
         return;
-    if (const std::size_t n = values.size(); n > 0)
+    const std::size_t n = values.size();
+    if (n > 0)
         idw_coldata->ImportTexts(n, 2, [&](std::size_t i, int c) { return c == 0 ? values.display(i) : values.value(i); });
+    // Whatever the list offers can be typed too: the value field is as long as its widest entry.
+    std::size_t widest = ValueFieldBytes;
+    for (std::size_t i = 0; i < n; ++i)
+        widest = std::max(widest, rt::cp936Length(values.display(i)));
+    if (int(widest) != m_valueLimit) {
+        dw_filter->Modify(QStringLiteral("filter_coldata.dddw.limit=") + QString::number(widest));
+        m_valueLimit = int(widest);
+    }
 }
 
 } // namespace queries

@@ -130,6 +130,31 @@ private slots:
                                           << u"A"_s << u"(String(广告编号,'@@@') Like '%A%')"_s;
         QTest::newRow("match keeps own %") << u"备注"_s << u"char(50)"_s << u""_s << u"左匹配"_s << u"%x"_s
                                            << u"(备注 Like '~%x%')"_s;
+        QTest::newRow("包含 %") << u"备注"_s << u"char(50)"_s << u""_s << u"包含"_s << u"%"_s
+                              << u"(备注 Like '%~%%')"_s;
+        QTest::newRow("包含 50%") << u"备注"_s << u"char(50)"_s << u""_s << u"包含"_s << u"50%"_s
+                                << u"(备注 Like '%50~%%')"_s;
+        QTest::newRow("match keeps own _") << u"备注"_s << u"char(50)"_s << u""_s << u"右匹配"_s << u"a_b"_s
+                                           << u"(备注 Like '%a~_b')"_s;
+        QTest::newRow("_ under 等于 is plain") << u"备注"_s << u"char(50)"_s << u""_s << u"等于"_s << u"a_b"_s
+                                             << u"(备注    = 'a_b')"_s;
+        QTest::newRow("empty text") << u"备注"_s << u"char(50)"_s << u""_s << u"等于"_s << u""_s
+                                    << u"(备注    = '')"_s;
+        QTest::newRow("empty date") << u"登记时间"_s << u"datetime"_s << u"yyyy-mm-dd"_s << u"不等于"_s << u""_s
+                                    << u"(String(登记时间,'yyyy-mm-dd')   <> '')"_s;
+        // A number with a display format orders as a number; equality keeps its formatted text.
+        QTest::newRow("formatted number 大于") << u"金额"_s << u"decimal(2)"_s << u"0.00"_s << u"大于"_s
+                                             << u"100.00"_s << u"(金额    > 100.00)"_s;
+        QTest::newRow("formatted number 小于") << u"金额"_s << u"decimal(2)"_s << u"0.00"_s << u"小于"_s
+                                             << u"3.25"_s << u"(金额    < 3.25)"_s;
+        QTest::newRow("formatted number 大于等于") << u"金额"_s << u"decimal(2)"_s << u"0.00"_s << u"大于等于"_s
+                                               << u"-1"_s << u"(金额   >= -1)"_s;
+        QTest::newRow("formatted number 小于等于") << u"金额"_s << u"decimal(2)"_s << u"0.00"_s << u"小于等于"_s
+                                               << u"12.50"_s << u"(金额   <= 12.50)"_s;
+        QTest::newRow("formatted number 不等于") << u"金额"_s << u"decimal(2)"_s << u"0.00"_s << u"不等于"_s
+                                              << u"12.50"_s << u"(String(金额,'0.00')   <> '12.50')"_s;
+        QTest::newRow("formatted long 大于") << u"编号"_s << u"long"_s << u"0"_s << u"大于"_s << u"7"_s
+                                           << u"(编号    > 7)"_s;
     }
     void shapes()
     {
@@ -206,31 +231,45 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("eq");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("refused");
-        QTest::newRow("null value") << u"char(50)"_s << u""_s << QString() << 2;
-        QTest::newRow("empty value") << u"char(50)"_s << u""_s << u""_s << 2;
-        QTest::newRow("letters in a number") << u"decimal(2)"_s << u""_s << u"12a"_s << 2;
-        QTest::newRow("point without digits") << u"decimal(2)"_s << u""_s << u"1."_s << 2;
-        QTest::newRow("no leading digit") << u"decimal(2)"_s << u""_s << u".5"_s << 2;
-        QTest::newRow("two signs") << u"long"_s << u""_s << u"--1"_s << 2;
-        QTest::newRow("blank") << u"long"_s << u""_s << u" 1"_s << 2;
-        QTest::newRow("thousands") << u"decimal(2)"_s << u""_s << u"1,000"_s << 2;
-        QTest::newRow("injection") << u"decimal(2)"_s << u""_s << u"1) Or (1 = 1"_s << 2;
-        QTest::newRow("formatted number is quoted") << u"decimal(2)"_s << u"0.00"_s << u"12a"_s << 0;
-        QTest::newRow("negative decimal") << u"decimal(2)"_s << u""_s << u"-0.5"_s << 0;
+        QTest::addColumn<int>("why");
+        const int missing = int(queries::Refusal::MissingValue);
+        const int notANumber = int(queries::Refusal::NotANumber);
+        QTest::newRow("null value") << u"char(50)"_s << u""_s << u"等于"_s << QString() << missing;
+        QTest::newRow("null date") << u"datetime"_s << u"yyyy-mm-dd"_s << u"等于"_s << QString() << missing;
+        QTest::newRow("empty text is a value") << u"char(50)"_s << u""_s << u"等于"_s << u""_s << 0;
+        QTest::newRow("empty text under a match") << u"char(50)"_s << u""_s << u"包含"_s << u""_s << missing;
+        QTest::newRow("empty number") << u"decimal(2)"_s << u""_s << u"等于"_s << u""_s << notANumber;
+        QTest::newRow("letters in a number") << u"decimal(2)"_s << u""_s << u"等于"_s << u"12a"_s << notANumber;
+        QTest::newRow("point without digits") << u"decimal(2)"_s << u""_s << u"等于"_s << u"1."_s << notANumber;
+        QTest::newRow("no leading digit") << u"decimal(2)"_s << u""_s << u"等于"_s << u".5"_s << notANumber;
+        QTest::newRow("two signs") << u"long"_s << u""_s << u"等于"_s << u"--1"_s << notANumber;
+        QTest::newRow("blank") << u"long"_s << u""_s << u"等于"_s << u" 1"_s << notANumber;
+        QTest::newRow("thousands") << u"decimal(2)"_s << u""_s << u"等于"_s << u"1,000"_s << notANumber;
+        QTest::newRow("injection") << u"decimal(2)"_s << u""_s << u"等于"_s << u"1) Or (1 = 1"_s << notANumber;
+        QTest::newRow("formatted number 等于 is quoted") << u"decimal(2)"_s << u"0.00"_s << u"等于"_s << u"12a"_s << 0;
+        QTest::newRow("formatted number 大于 is a number") << u"decimal(2)"_s << u"0.00"_s << u"大于"_s << u"12a"_s
+                                                         << notANumber;
+        QTest::newRow("formatted thousands 小于") << u"decimal(2)"_s << u"#,##0.00"_s << u"小于"_s << u"1,000.00"_s
+                                                << notANumber;
+        QTest::newRow("negative decimal") << u"decimal(2)"_s << u""_s << u"等于"_s << u"-0.5"_s << 0;
     }
     void refused()
     {
         QFETCH(QString, type);
         QFETCH(QString, format);
+        QFETCH(QString, eq);
         QFETCH(QString, value);
-        QFETCH(int, refused);
+        QFETCH(int, why);
         const ConditionRow first = row(u"备注"_s, u"char(50)"_s, u"等于"_s, u"a"_s, And);
-        const auto built = queries::buildFilter({first, row(u"金额"_s, type, u"等于"_s, value, {}, format)});
-        QCOMPARE(built.refusedRow, refused);
-        if (refused)
+        const auto built = queries::buildFilter({first, row(u"金额"_s, type, eq, value, {}, format)});
+        QCOMPARE(int(built.refusal), why);
+        QCOMPARE(built.refusedRow, why ? 2 : 0);
+        if (why)
             QCOMPARE(built.filter, u""_s);
+        else
+            QCOMPARE(queries::parseFilter(built.filter).value(1).value, value);
     }
 
     // Everything the writer writes reads back to the same column, operator, value and connector.
@@ -242,20 +281,24 @@ private slots:
         const QStringList awkward{u"it's"_s, u"'"_s, u"''"_s, u"~"_s, u"~'"_s, u"a~~b"_s, u"x And y"_s,
                                   u"x  Or y"_s, u" And "_s, u"a)b"_s, u")"_s, u"(x"_s, u"广告 测试"_s,
                                   u"中文'~)"_s, u"50%"_s, u"%x"_s, u"x%"_s, u"%"_s, u"%%"_s, u"a~%b"_s,
-                                  u"  "_s, u"\""_s, u"String(x,'y')"_s, u"a,b"_s};
+                                  u"  "_s, u"\""_s, u"String(x,'y')"_s, u"a,b"_s, u"_"_s, u"a_b"_s,
+                                  u"%_"_s, u"~_"_s};
         for (const QString &v : awkward) {
             QTest::newRow(qPrintable(u"text "_s + v)) << u"char(50)"_s << u""_s << v;
             QTest::newRow(qPrintable(u"date "_s + v)) << u"datetime"_s << u"yyyy-mm-dd"_s << v;
-            QTest::newRow(qPrintable(u"format "_s + v)) << u"decimal(2)"_s << u"0.00"_s << v;
+            QTest::newRow(qPrintable(u"format "_s + v)) << u"char(50)"_s << u"@@@"_s << v;
         }
+        QTest::newRow("text, empty") << u"char(50)"_s << u""_s << u""_s;
         QTest::newRow("number") << u"decimal(2)"_s << u""_s << u"-12.50"_s;
+        QTest::newRow("formatted number") << u"decimal(2)"_s << u"0.00"_s << u"15.00"_s;
     }
     void roundTrip()
     {
         QFETCH(QString, type);
         QFETCH(QString, format);
         QFETCH(QString, value);
-        const bool number = queries::valueKind(type) == queries::ValueKind::Number && format.isEmpty();
+        // Number columns offer no match operators; under them an empty value is refused.
+        const bool number = queries::valueKind(type) == queries::ValueKind::Number || value.isEmpty();
         const QStringList labels = number ? QStringList{u"等于"_s, u"大于"_s, u"大于等于"_s, u"小于"_s,
                                                         u"小于等于"_s, u"不等于"_s}
                                           : QStringList{u"等于"_s, u"大于"_s, u"大于等于"_s, u"小于"_s,
@@ -277,6 +320,7 @@ private slots:
             QCOMPARE(back[i].colname, rows[i].colname);
             QCOMPARE(queries::of_eqlabel(back[i].token), rows[i].eq);
             QCOMPARE(back[i].value, value);
+            QCOMPARE(back[i].value.isNull(), value.isNull());
             QCOMPARE(back[i].logic, rows[i].logic.isNull() ? u""_s : rows[i].logic);
         }
     }

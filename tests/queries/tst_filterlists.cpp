@@ -299,8 +299,8 @@ private slots:
         QCOMPARE(values[2].count(u'\t'), 9);
     }
 
-    // The operator list follows the last column chosen; the value list the current row.
-    void operatorListFollowsTheLastChoice()
+    // The operator list and the value list follow the current row; a column change keeps the value.
+    void listsFollowTheCurrentRow()
     {
         ListFixture l(u"dw_gg_lb"_s);
         QString operators;
@@ -317,9 +317,9 @@ private slots:
             keptValue = cell(f, 1, "filter_colfilterdata");
             f.cb_cancel_clicked();
         });
-        QCOMPARE(operators.count(u'\t'), 6);
+        QCOMPARE(operators.count(u'\t'), 9);
         QCOMPARE(values, same({u"甲公司"_s, u"乙公司"_s, u"丙公司"_s}));
-        QCOMPARE(keptEq, u"包含"_s);
+        QCOMPARE(keptEq, u"等于"_s);
         QCOMPARE(keptValue, u"公司"_s);
     }
 
