@@ -492,6 +492,43 @@ private slots:
         QCOMPARE(typed, longName);
     }
 
+    // In the value list End and Home go to the last and the first value, and Enter takes it.
+    void valueListEndAndHome()
+    {
+        ListFixture l(u"dw_gg_lb"_s);
+        long afterEnd = 0, afterHome = 0, count = 0;
+        QString taken;
+        runDialog(l.list, [&](queries::w_filter &f) {
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            set(f, 1, u"filter_colname"_s, u"广告编号"_s);
+            f.dw_filter->SetColumn(u"filter_coldata"_s);
+            QTest::mouseClick(f.dw_filter->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              f.dw_filter->ObjectRect(u"filter_coldata"_s, 1).center());
+            QWidget *field = QApplication::focusWidget();
+            QVERIFY(field);
+            QTest::keyClick(field, Qt::Key_F4);
+            auto *popup = QApplication::activePopupWidget();
+            auto *values = popup ? popup->findChild<rt::DataWindow *>() : nullptr;
+            QVERIFY(values);
+            count = values->RowCount();
+            QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : values;
+            QTest::keyClick(keys, Qt::Key_End);
+            afterEnd = values->GetRow();
+            QTest::keyClick(keys, Qt::Key_Home);
+            afterHome = values->GetRow();
+            QTest::keyClick(keys, Qt::Key_End);
+            QTest::keyClick(keys, Qt::Key_Return);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            f.dw_filter->AcceptText();
+            taken = cell(f, 1, "filter_coldata");
+            f.cb_cancel->click();
+        });
+        QCOMPARE(count, 5L);
+        QCOMPARE(afterEnd, 5L);
+        QCOMPARE(afterHome, 1L);
+        QCOMPARE(taken, u"A005"_s);
+    }
+
     void add_data()
     {
         QTest::addColumn<int>("scenario");
