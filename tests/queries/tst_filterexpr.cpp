@@ -350,6 +350,26 @@ private slots:
         QCOMPARE(conditions.size(), count);
     }
 
+    // A formatted number under an order operator reads back into the same row from either form: the
+    // number written today and the formatted text written before.
+    void reader_formattedNumberBothForms_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("as a number") << u"(金额    > 100.00)"_s;
+        QTest::newRow("as formatted text") << u"(String(金额,'0.00')    > '100.00')"_s;
+    }
+    void reader_formattedNumberBothForms()
+    {
+        QFETCH(QString, filter);
+        bool complete = false;
+        const auto c = queries::parseFilter(filter, &complete);
+        QVERIFY(complete);
+        QCOMPARE(c.size(), 1);
+        QCOMPARE(c[0].colname, u"金额"_s);
+        QCOMPARE(queries::of_eqlabel(c[0].token), u"大于"_s);
+        QCOMPARE(c[0].value, u"100.00"_s);
+    }
+
     void reader_percentOnlyMatchesUnderLike()
     {
         const auto c = queries::parseFilter(u"(备注    = '50%')"_s);
