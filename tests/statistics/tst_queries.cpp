@@ -86,7 +86,7 @@ void fillOddValues(testsupport::TestDb &db)
         "('D4', '丁', 50, 20130407), ('D5', '丁', 50, 'abc')"));
     db.exec(QStringLiteral(
         "INSERT INTO 广告消耗 (广告编号, 消耗名称, 金额) VALUES "
-        "('O1', 'x', 10.00), ('O1', 'x', 'abc'), ('O1', 'y', 9e999), ('O2', 'x', 5.5), ('T1', 'z', 1.25), "
+        "('O1', 'x', 10.00), ('O1', 'x', 'abc'), ('O1', 'y', 9e999), ('O1', NULL, 2.5), ('O2', 'x', 5.5), ('T1', 'z', 1.25), "
         "('D1', 'x', 7), ('D3', 'w', 7), ('D5', 'x', 7)"));
 }
 
@@ -281,9 +281,9 @@ private slots:
         QTest::addColumn<QString>("object");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("dw_sztj") << "dw_sztj"
-            << sorted({"103.00|4|广告收入", "16.75|4|消耗支出", "0.00|6|广告收入"});
-        QTest::newRow("dw_xhtj") << "dw_xhtj" << sorted({"15.50|x", "0.00|y", "1.25|z"});
-        QTest::newRow("dw_lrtj") << "dw_lrtj" << sorted({"86.25|4", "0.00|6"});
+            << sorted({"103.00|4|广告收入", "19.25|4|消耗支出", "0.00|6|广告收入"});
+        QTest::newRow("dw_xhtj") << "dw_xhtj" << sorted({"15.50|x", "0.00|y", "1.25|z", "2.50|null"});
+        QTest::newRow("dw_lrtj") << "dw_lrtj" << sorted({"83.75|4", "0.00|6"});
         QTest::newRow("dw_khtj") << "dw_khtj" << sorted({"100.00|甲|4", "0.00|乙|4", "3.00|丙|4", "0.00|乙|6"});
     }
     void oddStoredValues()
