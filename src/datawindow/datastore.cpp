@@ -369,11 +369,14 @@ void DataStore::Impl::appendRows(std::vector<Row *> &rowsIn)
         applyFilter(rowsIn);
     if (all.capacity() < all.size() + rowsIn.size())
         all.reserve(std::max(all.size() + rowsIn.size(), 2 * all.capacity()));
-    if (view.capacity() < view.size() + rowsIn.size())
-        view.reserve(std::max(view.size() + rowsIn.size(), 2 * view.capacity()));
-    for (Row *r : rowsIn) {
-        all.push_back(r);
-        (r->filtered ? filtered : view).push_back(r);
+    all.insert(all.end(), rowsIn.begin(), rowsIn.end());
+    if (!filter) {
+        if (view.capacity() < view.size() + rowsIn.size())
+            view.reserve(std::max(view.size() + rowsIn.size(), 2 * view.capacity()));
+        view.insert(view.end(), rowsIn.begin(), rowsIn.end());
+    } else {
+        for (Row *r : rowsIn)
+            (r->filtered ? filtered : view).push_back(r);
     }
     retrieveChildren();
     changedRows();
@@ -717,41 +720,18 @@ long DataStore::ImportTexts(std::size_t rows, int columns, const std::function<s
             d->error = QStringLiteral("ImportTexts: column %1 is not a text column").arg(c + 1);
             return -1;
         }
-    // The rows in one block and their texts in another, each written front to back: a list of a
-    // million values costs two allocations, not two million.
-    const std::size_t rowSize = sizeof(Row) + std::size_t(d->ncols) * sizeof(Cell) + std::size_t(d->words) * 16;
-    std::size_t textBytes = 0;
-    for (std::size_t i = 0; i < rows; ++i) {
-        std::string_view before;
-        for (int c = 0; c < columns; ++c) {
-            const std::string_view t = text(i, c);
-            if (t.data() && !(c > 0 && before.data() == t.data() && before.size() == t.size()))
-                textBytes += (t.size() + 4 + 7) & ~std::size_t(7);
-            before = t;
-        }
-    }
-    auto *rowBlock = static_cast<std::byte *>(d->arena.allocate(std::max<std::size_t>(rows * rowSize, 8)));
-    auto *texts = static_cast<char *>(d->arena.allocate(std::max<std::size_t>(textBytes, 8)));
     std::vector<Row *> rowsIn;
     rowsIn.reserve(rows);
     for (std::size_t i = 0; i < rows; ++i) {
-        Row *r = d->initRow(rowBlock + i * rowSize, DwItemStatus::NotModified);
+        Row *r = d->newRow(d->arena, DwItemStatus::NotModified);
         std::string_view before;
         for (int c = 0; c < columns; ++c) {
             const std::string_view t = text(i, c);
             if (!t.data())
                 continue;
             // The same bytes given for two columns of a row are held once: a text block never changes.
-            if (c > 0 && before.data() == t.data() && before.size() == t.size() && !d->isNull(r, c - 1)) {
-                d->cells(r)[c].s = d->cells(r)[c - 1].s;
-            } else {
-                const auto n = std::uint32_t(t.size());
-                std::memcpy(texts, &n, 4);
-                if (n)
-                    std::memcpy(texts + 4, t.data(), n);
-                d->cells(r)[c].s = texts;
-                texts += (t.size() + 4 + 7) & ~std::size_t(7);
-            }
+            const bool same = c > 0 && before.data() == t.data() && before.size() == t.size() && !d->isNull(r, c - 1);
+            d->cells(r)[c].s = same ? d->cells(r)[c - 1].s : d->arena.text(t.data(), t.size());
             Impl::setBit(d->nulls(r), c, false);
             before = t;
         }

@@ -20,6 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 namespace queries {
 
 void w_filter::of_getcol()
@@ -192,12 +196,27 @@ private:
 
     // A slot holds an entry's number (from 1) and its 32-bit hash, so that a probe seldom has to
     // look at an entry's bytes and the table grows without them.
-    // Zeroed by calloc, which for a large table hands out fresh pages without writing them first.
+    // A large table sits on huge pages where the system offers them: its slots are reached at
+    // random, and small pages would cost a page fault and a TLB miss for nearly every one.
+    static std::uint64_t *allocateSlots(std::size_t size)
+    {
+        const std::size_t bytes = size * sizeof(std::uint64_t);
+        constexpr std::size_t Huge = std::size_t(2) << 20;
+        void *p = nullptr;
+#ifdef MADV_HUGEPAGE
+        if (bytes >= Huge && bytes % Huge == 0 && (p = std::aligned_alloc(Huge, bytes)))
+            madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+        if (!p)
+            p = std::malloc(bytes);
+        if (!p)
+            throw std::bad_alloc();
+        std::memset(p, 0, bytes);
+        return static_cast<std::uint64_t *>(p);
+    }
     void resize(std::size_t size)
     {
-        Slots table(static_cast<std::uint64_t *>(std::calloc(size, sizeof(std::uint64_t))));
-        if (!table)
-            throw std::bad_alloc();
+        Slots table(allocateSlots(size));
         const std::size_t mask = size - 1;
         for (std::size_t k = 0; k < m_size; ++k) {
             const std::uint64_t slot = m_slots[k];
