@@ -82,7 +82,10 @@ FaultVfs *ownerOf(sqlite3_vfs *vfs)
 {
     return static_cast<FaultVfs *>(vfs->pAppData);
 }
-sqlite3_vfs *realOf(sqlite3_vfs *vfs);
+sqlite3_vfs *realOf(sqlite3_vfs *vfs)
+{
+    return ownerOf(vfs)->realVfs();
+}
 
 int vfsOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
@@ -142,18 +145,11 @@ int vfsLastError(sqlite3_vfs *vfs, int n, char *out)
     return realOf(vfs)->xGetLastError ? realOf(vfs)->xGetLastError(realOf(vfs), n, out) : 0;
 }
 
-sqlite3_vfs *g_real = nullptr;
-sqlite3_vfs *realOf(sqlite3_vfs *)
-{
-    return g_real;
-}
-
 } // namespace
 
 FaultVfs::FaultVfs()
 {
     m_real = sqlite3_vfs_find(nullptr);
-    g_real = m_real;
     m_vfs.iVersion = 1;
     m_vfs.szOsFile = int(sizeof(FaultFile)) + m_real->szOsFile;
     m_vfs.mxPathname = m_real->mxPathname;
@@ -191,15 +187,11 @@ void FaultVfs::arm(int failAt, int error)
 
 int FaultVfs::hit(int ioError)
 {
-    if (!m_armed)
-        return SQLITE_OK;
-    if (++m_calls != m_failAt)
+    if (!m_armed || ++m_calls != m_failAt)
         return SQLITE_OK;
     m_failed = true;
     // A full disk shows on a write; every other call fails with its own I/O error.
-    if (m_error == SQLITE_FULL && ioError == SQLITE_IOERR_WRITE)
-        return SQLITE_FULL;
-    return m_error == SQLITE_FULL ? SQLITE_FULL : ioError;
+    return m_error == SQLITE_FULL && ioError == SQLITE_IOERR_WRITE ? SQLITE_FULL : ioError;
 }
 
 } // namespace testsupport

@@ -19,8 +19,9 @@ public:
     FaultVfs(const FaultVfs &) = delete;
     FaultVfs &operator=(const FaultVfs &) = delete;
 
-    // Counts from zero; call `failAt` (1-based; 0 = none) fails with `error` (SQLITE_IOERR or
-    // SQLITE_FULL; a write gets the error, the others their own I/O error codes).
+    // Counts the calls from zero; call `failAt` (1-based; 0 = none) fails. Under SQLITE_FULL a write
+    // fails as a full disk; every other failing call (and every one under SQLITE_IOERR) gets its own
+    // I/O error code (SQLITE_IOERR_WRITE, _FSYNC, _TRUNCATE, _DELETE).
     void arm(int failAt = 0, int error = SQLITE_IOERR);
     void disarm() { m_armed = false; }
     int calls() const { return m_calls; }
@@ -28,6 +29,7 @@ public:
 
     // Used by the file layer.
     int hit(int ioError);
+    sqlite3_vfs *realVfs() const { return m_real; }
 
 private:
     sqlite3_vfs m_vfs{};
