@@ -11,20 +11,17 @@ using namespace exprdetail;
 
 namespace {
 
-// today() and now() give another value on another day: an aggregate over them cannot be kept.
-bool readsClock(const exprdetail::Node &n)
+// today() and now() change with the clock and not with the rows: an aggregate over them cannot be kept
+// for a generation of the rows.
+bool readsClock(const Node &n)
 {
-    if (n.op == exprdetail::Op::Call && n.function && (n.function->name == "today" || n.function->name == "now"))
+    if (n.op == Op::Call && n.function && (n.function->name == "today" || n.function->name == "now"))
         return true;
     for (const auto &k : n.kids)
         if (readsClock(*k))
             return true;
     return false;
 }
-
-} // namespace
-
-namespace {
 
 // Beyond the nesting limit, a left-deep chain (1+1+1+…) could still make a deep tree; the evaluator
 // recurses over the tree, so its depth is bounded as well.

@@ -198,12 +198,6 @@ std::string_view trimBlanks(std::string_view s)
 
 QString qtext(const ExprCell &c) { return QString::fromUtf8(c.text, qsizetype(c.size)); }
 
-ExprCell textResult(const Node &n, std::string_view s)
-{
-    (void)n;
-    return ExprCell::textValue(s);
-}
-
 ExprCell bufferResult(const Node &n) { return ExprCell::textValue(n.buffer); }
 
 // A context that stands on another row of the same view, for aggregates.
@@ -360,6 +354,8 @@ ExprCell roundOrTruncate(const ExprCell &x, const ExprCell &placesCell, bool rou
 }
 
 // ---- Runtime functions: for each, the type rule the parser applies and what it computes per row.
+// A piece of an argument's text (left, right, mid, trim) is a view into that text, made without a copy;
+// a text built anew lives in the call node's buffer.
 
 ExprCell arg(const Node &n, const ExprContext &ctx, std::size_t i) { return evaluate(*n.kids[i], ctx); }
 
@@ -600,11 +596,11 @@ ExprCell callSide(const Node &n, const ExprContext &ctx)
         return ExprCell::textValue({});
     const std::string_view s = v.textView();
     if (FromLeft)
-        return textResult(n, s.substr(0, utf8OffsetOfCp936(s, std::size_t(bytes), false)));
+        return ExprCell::textValue(s.substr(0, utf8OffsetOfCp936(s, std::size_t(bytes), false)));
     const std::size_t total = cp936Length(s);
     if (std::uint64_t(bytes) >= total)
         return v;
-    return textResult(n, s.substr(utf8OffsetOfCp936(s, total - std::size_t(bytes), true)));
+    return ExprCell::textValue(s.substr(utf8OffsetOfCp936(s, total - std::size_t(bytes), true)));
 }
 
 std::optional<ExprType> typeMid(const Args &a)
@@ -624,7 +620,7 @@ ExprCell callMid(const Node &n, const ExprContext &ctx)
     const std::string_view s = v.textView();
     const std::size_t from = utf8OffsetOfCp936(s, std::size_t(std::min<std::int64_t>(start - 1, INT32_MAX)), true);
     const std::string_view rest = s.substr(from);
-    return textResult(n, rest.substr(0, utf8OffsetOfCp936(rest, std::size_t(bytes), false)));
+    return ExprCell::textValue(rest.substr(0, utf8OffsetOfCp936(rest, std::size_t(bytes), false)));
 }
 
 std::optional<ExprType> typePos(const Args &a)
@@ -654,7 +650,7 @@ ExprCell callTrim(const Node &n, const ExprContext &ctx)
     const ExprCell v = arg(n, ctx, 0);
     if (v.type != ExprType::Text)
         return {};
-    return textResult(n, trimBlanks(v.textView()));
+    return ExprCell::textValue(trimBlanks(v.textView()));
 }
 
 // Upper and lower change ASCII letters only.
