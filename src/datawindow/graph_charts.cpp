@@ -469,26 +469,23 @@ private:
     {
         m_pie = new QPieSeries;
         Decimal total;
-        for (int n = 1; n <= data.categoryCount(); ++n)
+        int filled = 0;
+        for (int n = 1; n <= data.categoryCount(); ++n) {
             total += data.value(1, n);
+            filled += data.value(1, n).raw() != 0 ? 1 : 0;
+        }
         for (int n = 1; n <= data.categoryCount(); ++n) {
             auto *slice = new QPieSlice(shareText(data.value(1, n), total), data.value(1, n).toDouble());
             slice->setLabelVisible(true);
+            const SeriesLook look = seriesLook(n - 1);
+            slice->setBrush(QBrush(look.colour, look.fill));
+            // Slices are parted by white edges; a slice that fills the whole pie, or one with nothing
+            // in it, has no edge, which would show as a white seam at twelve o'clock.
+            const bool edged = filled > 1 && data.value(1, n).raw() != 0;
+            slice->setPen(edged ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
             m_pie->append(slice);
         }
         m_chart->addSeries(m_pie);
-        // Slices are parted by white edges; a slice that fills the whole pie, or one with nothing in
-        // it, has no edge, which would show as a white seam at twelve o'clock.
-        int filled = 0;
-        for (int n = 1; n <= data.categoryCount(); ++n)
-            filled += data.value(1, n).raw() != 0 ? 1 : 0;
-        for (qsizetype i = 0; i < m_pie->slices().size(); ++i) {
-            QPieSlice *slice = m_pie->slices().at(i);
-            const SeriesLook look = seriesLook(int(i));
-            slice->setBrush(QBrush(look.colour, look.fill));
-            const bool edged = filled > 1 && data.value(1, int(i) + 1).raw() != 0;
-            slice->setPen(edged ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
-        }
         // The legend lists the categories, the slices carry their shares.
         const QList<QLegendMarker *> markers = m_chart->legend()->markers(m_pie);
         for (qsizetype i = 0; i < markers.size(); ++i)
