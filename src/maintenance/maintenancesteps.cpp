@@ -20,6 +20,20 @@ bool confirm(const QString &question)
     return rt::MessageBox(text::Title, question, rt::Question, rt::YesNo, 2) == 1;
 }
 
+namespace {
+
+// How many stored records hold `key` in the sheet's key column.
+qint64 storedWithKey(const SheetSpec &spec, const QString &key)
+{
+    // Table and column are the program's own names; the key is bound.
+    const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(spec.table, spec.keyColumn);
+    rt::Value count(std::int64_t(0));
+    rt::sqlca.SelectInto(sql, {rt::Value(key)}, {&count});
+    return count.toLong();
+}
+
+} // namespace
+
 bool commitWrites(const QString &where)
 {
     if (rt::sqlca.Commit() == 0)
@@ -63,12 +77,7 @@ bool MaintenanceSteps::keyCheck(long row)
 
 bool MaintenanceSteps::duplicateCount(long row)
 {
-    const QString key = m_dw.GetItemString(row, m_spec.keyColumn);
-    // Table and column are the program's own names; the key is bound.
-    const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(m_spec.table, m_spec.keyColumn);
-    rt::Value count(0);
-    rt::sqlca.SelectInto(sql, {rt::Value(key)}, {&count});
-    if (count.toLong() > 0) {
+    if (storedWithKey(m_spec, m_dw.GetItemString(row, m_spec.keyColumn)) > 0) {
         notice(m_spec.duplicateNotice);
         return false;
     }
@@ -137,12 +146,8 @@ bool removesTheLastAccount(rt::DataWindow &dw, const SheetSpec &def, long row)
     if (rt::sqlca.SQLCode != 0)
         return false;
     qint64 left = total.toLong();
-    for (const QString &key : removed) {
-        rt::Value found(std::int64_t(0));
-        rt::sqlca.SelectInto(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(def.table, def.keyColumn),
-                             {rt::Value(key)}, {&found});
-        left -= found.toLong();
-    }
+    for (const QString &key : removed)
+        left -= storedWithKey(def, key);
     return left <= 0;
 }
 
