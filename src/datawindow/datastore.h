@@ -60,7 +60,8 @@ public:
     // Replaces every row (pending changes dropped), applies the filter in force; the row count or −1.
     long RetrieveArgs(const QList<Value> &args);
     // True while the rows held are exactly those Retrieve(args) would read now: read by it, nothing
-    // changed in them since, and the file unchanged since (by this connection or any other).
+    // changed in them since, and the file unchanged since (by this connection or any other). A
+    // SELECT whose result depends on the clock is not one to ask this about.
     bool IsCurrent(const QList<Value> &args = {}) const;
     // Retrieve, unless IsCurrent: then the rows stay and only the filter in force is applied again,
     // which leaves them as a read would. The row count or −1.
