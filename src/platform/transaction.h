@@ -92,6 +92,8 @@ public:
     ChangeMark changeMark() const;
 
     // Called by every writer before its first statement: opens the write transaction when none is open.
+    // False, with SQLErrText set, when it cannot be opened, or when the database already undid the open
+    // one after an I/O error (writing on would commit statement by statement).
     bool BeginWrite();
     bool InWriteTransaction() const { return m_writeOpen; }
     // Told once how the open write transaction ended; a participant gone by then is skipped.
