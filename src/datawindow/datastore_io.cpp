@@ -80,8 +80,36 @@ bool parseTime(std::string_view t, std::int64_t &ms)
     return true;
 }
 
+// The form the program itself stores, "yyyy-mm-dd hh:mm:ss", read without the general scan: a list
+// of a million advertisements reads a million of them. False when `t` is not in that very form.
+bool parseStoredDateTime(std::string_view t, std::int64_t &jd, std::int64_t &ms)
+{
+    if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return false;
+    const auto digit = [&](std::size_t i) { return unsigned(t[i]) - unsigned('0'); };
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (digit(i) > 9)
+            return false;
+    const int y = int(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+    const int m = int(digit(5) * 10 + digit(6)), d = int(digit(8) * 10 + digit(9));
+    const int h = int(digit(11) * 10 + digit(12)), mi = int(digit(14) * 10 + digit(15)), s = int(digit(17) * 10 + digit(18));
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1 || h > 23 || mi > 59 || s > 59)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return false;
+    jd = julianDayFromCivil(y, m, d);
+    ms = ((std::int64_t(h) * 60 + mi) * 60 + s) * 1000;
+    return true;
+}
+
 bool parseDateTime(std::string_view t, ColumnKind kind, std::int64_t &out)
 {
+    if (std::int64_t jd = 0, ms = 0; kind != ColumnKind::Time && parseStoredDateTime(t, jd, ms)) {
+        out = kind == ColumnKind::Date ? jd : jd * MsPerDay + ms;
+        return true;
+    }
     while (!t.empty() && t.front() == ' ')
         t.remove_prefix(1);
     while (!t.empty() && t.back() == ' ')
