@@ -109,10 +109,11 @@ class ChartCanvas final : public GraphCanvas
 {
 public:
     explicit ChartCanvas(QWidget *parent)
-        : m_view(new ChartView(parent))
+        : m_view(new ChartView(parent)), m_widget(m_view)
     {
         // Text sizes follow the graph's size, which is only known once the control is laid out.
-        static_cast<ChartView *>(m_view.data())->resized = [this] { applySizes(); };
+        m_view->resized = [this] { applySizes(); };
+        m_chart = m_view->chart();   // the view's own first chart, which it lets go of when given another
         newChart();
         m_view->setRenderHint(QPainter::Antialiasing);
         m_view->setBackgroundBrush(Qt::white);
@@ -122,9 +123,9 @@ public:
         m_view->setMouseTracking(true);
     }
 
-    ~ChartCanvas() override { delete m_view.data(); }
+    ~ChartCanvas() override { delete m_widget.data(); }
 
-    QWidget *widget() override { return m_view; }
+    QWidget *widget() override { return m_widget.data(); }
 
     void draw(const GraphSettings &settings, const GraphData &data) override
     {
@@ -634,7 +635,10 @@ private:
             }
     }
 
-    QPointer<QChartView> m_view;   // Owned by this canvas; its parent may delete it first.
+    ChartView *m_view;
+    // The same view, owned by this canvas; its parent may delete it first. Watched as a plain widget,
+    // as it is still asked for while its destruction is under way.
+    QPointer<QWidget> m_widget;
     QChart *m_chart = nullptr;   // Owned by m_view.
     GraphSettings::Type m_type = GraphSettings::Type::Column;
     GraphData m_data;
