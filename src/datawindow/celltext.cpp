@@ -39,4 +39,20 @@ QString dwFitNumber(const QString &text, const QFontMetrics &metrics, int room, 
     return QString(std::max(1, width / hash), u'#');
 }
 
+QString dwTypeName(ExprType type)
+{
+    switch (type) {
+    case ExprType::Long: return QStringLiteral("整数");
+    case ExprType::Decimal:
+    case ExprType::Double: return QStringLiteral("数值");
+    case ExprType::Date: return QStringLiteral("日期");
+    case ExprType::DateTime: return QStringLiteral("日期时间");
+    case ExprType::Time: return QStringLiteral("时间");
+    case ExprType::Bool: return QStringLiteral("是非");
+    case ExprType::Null:
+    case ExprType::Text: break;
+    }
+    return QStringLiteral("文本");
+}
+
 } // namespace rt

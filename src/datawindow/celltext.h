@@ -19,6 +19,8 @@ QString dwFormatValue(const Value &value, const QString &format);
 QString dwMaskFormat(const QString &mask, ExprType type, const Value &value);
 // The value of a text typed into a mask field: null for a blank text, nullopt when it does not fit.
 std::optional<Value> dwMaskParse(const QString &mask, ExprType type, const QString &text);
+// The name of a column type as the operator's notices give it ("日期时间", "整数").
+QString dwTypeName(ExprType type);
 // The places after the point of a numeric mask (2 for "###,###.00").
 int dwMaskDecimals(const QString &mask);
 

@@ -265,6 +265,8 @@ void DataStore::Impl::clearRows()
     filtered.clear();
     deleted.clear();
     anyFiltered = false;
+    stored.clear();
+    storedTexts.clear();
     arena = Arena();
     ++generation;
 }

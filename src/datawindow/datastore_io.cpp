@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace rt {
 
@@ -153,6 +154,61 @@ bool parseDecimal(std::string_view t, std::int64_t &raw)
     return true;
 }
 
+// Whole units whose value x 10^4 still fits the 64-bit raw of an amount; beyond them an amount is
+// not one the program can hold.
+constexpr std::int64_t MaxAmount = 922337203685477;
+constexpr double MaxAmountDouble = 922337203685477.0;
+
+bool validUtf8(std::string_view t)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(t.data());
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t more;
+        unsigned char lo = 0x80, hi = 0xbf;   // the range of the second byte
+        if (c >= 0xc2 && c <= 0xdf) {
+            more = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            more = 2;
+            if (c == 0xe0)
+                lo = 0xa0;
+            else if (c == 0xed)
+                hi = 0x9f;   // no surrogates
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            more = 3;
+            if (c == 0xf0)
+                lo = 0x90;
+            else if (c == 0xf4)
+                hi = 0x8f;
+        } else {
+            return false;
+        }
+        if (n - i <= more || p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (std::size_t k = 2; k <= more; ++k)
+            if ((p[i + k] & 0xc0) != 0x80)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// A date as another program may have stored it counts only in the program's own form: yyyy-mm-dd,
+// then nothing or a time after ' ' or 'T'.
+bool readDateTime(std::string_view t, ColumnKind kind, std::int64_t &out)
+{
+    if (kind != ColumnKind::Time
+        && (t.size() < 10 || t[4] != '-' || t[7] != '-' || t.front() == ' ' || t.back() == ' '))
+        return false;
+    return parseDateTime(t, kind, out);
+}
+
 QString quoteIdent(const QString &name)
 {
     QString q = name;
@@ -198,7 +254,9 @@ bool DataStore::Impl::toCell(const Value &v, int c, Cell &cell, bool &null, Aren
     }
     case ColumnKind::Decimal: {
         if (v.isNumber()) {
-            if (v.kind() == Value::Kind::Double && !std::isfinite(v.toDouble()))
+            if (v.kind() == Value::Kind::Double && !(std::abs(v.toDouble()) <= MaxAmountDouble))
+                return false;
+            if (v.kind() == Value::Kind::Long && (v.toLong() < -MaxAmount || v.toLong() > MaxAmount))
                 return false;
             cell.i = v.toDecimal().rounded(ci.scale).raw();
             return true;
@@ -217,19 +275,19 @@ bool DataStore::Impl::toCell(const Value &v, int c, Cell &cell, bool &null, Aren
         return false;
     }
     case ColumnKind::Long: {
-        if (v.kind() == Value::Kind::Long) {
-            cell.i = v.toLong();
-            return true;
-        }
-        if (v.kind() == Value::Kind::Decimal) {
-            cell.i = v.toDecimal().rounded(0).raw() / Decimal::One;
-            return true;
-        }
+        // A long is 32 bits wide.
+        auto fits = [&cell](std::int64_t n) {
+            cell.i = n;
+            return n >= INT32_MIN && n <= INT32_MAX;
+        };
+        if (v.kind() == Value::Kind::Long)
+            return fits(v.toLong());
+        if (v.kind() == Value::Kind::Decimal)
+            return fits(v.toDecimal().rounded(0).raw() / Decimal::One);
         if (v.kind() == Value::Kind::Double) {
             if (!std::isfinite(v.toDouble()) || std::abs(v.toDouble()) > 9.2e18)
                 return false;
-            cell.i = std::llround(v.toDouble());
-            return true;
+            return fits(std::llround(v.toDouble()));
         }
         if (isText) {
             if (v.text().trimmed().isEmpty()) {
@@ -238,10 +296,7 @@ bool DataStore::Impl::toCell(const Value &v, int c, Cell &cell, bool &null, Aren
             }
             bool ok = false;
             const qlonglong n = v.text().trimmed().toLongLong(&ok);
-            if (!ok)
-                return false;
-            cell.i = n;
-            return true;
+            return ok && fits(n);
         }
         return false;
     }
@@ -300,6 +355,24 @@ bool DataStore::Impl::toCell(const Value &v, int c, Cell &cell, bool &null, Aren
     }
     }
     return false;
+}
+
+void DataStore::Impl::StoredDeleter::operator()(sqlite3_value *v) const
+{
+    sqlite3_value_free(v);
+}
+
+sqlite3_value *DataStore::Impl::asStored(const Cell &cell, bool null, int c) const
+{
+    if (stored.empty())
+        return nullptr;
+    if (cols[std::size_t(c)].kind == ColumnKind::Char) {
+        const auto it = null ? storedTexts.end() : storedTexts.find(cell.s);
+        return it == storedTexts.end() ? nullptr : stored[it->second].get();
+    }
+    if (!null || cell.i <= 0 || std::uint64_t(cell.i) > stored.size())
+        return nullptr;
+    return stored[std::size_t(cell.i - 1)].get();
 }
 
 // --- Retrieve ----------------------------------------------------------------------------------------
@@ -368,6 +441,8 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
         pending = d->all[i]->status != DwItemStatus::NotModified;
     Arena fresh;
     std::vector<Row *> rows;
+    std::vector<std::unique_ptr<sqlite3_value, Impl::StoredDeleter>> stored;
+    std::unordered_map<const char *, std::size_t> storedTexts;
     const int n = d->ncols;
     std::vector<ColumnKind> kinds;
     for (const auto &c : d->cols)
@@ -398,6 +473,9 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
             if (type == SQLITE_NULL)
                 continue;
             bool ok = true;
+            bool keep = false;   // the value as stored is kept beside the cell
+            // A blob is copied before its bytes are asked for as text, which would make it one.
+            sqlite3_value *copy = type == SQLITE_BLOB ? sqlite3_value_dup(v) : nullptr;
             Cell &cell = cells[c];
             auto text = [v] {
                 const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
@@ -406,40 +484,68 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
             switch (kinds[std::size_t(c)]) {
             case ColumnKind::Char: {
                 const std::string_view t = text();
-                cell.s = arena.text(t.data(), t.size());
+                if (type != SQLITE_BLOB && validUtf8(t)) {
+                    cell.s = arena.text(t.data(), t.size());
+                } else {
+                    // Shown with replacement characters; found by the bytes as stored.
+                    const QByteArray mended = QString::fromUtf8(t.data(), qsizetype(t.size())).toUtf8();
+                    cell.s = arena.text(mended.constData(), std::size_t(mended.size()));
+                    keep = true;
+                }
                 break;
             }
             case ColumnKind::Decimal:
-                if (type == SQLITE_INTEGER)
-                    cell.i = sqlite3_value_int64(v) * Decimal::One;
-                else if (type == SQLITE_FLOAT)
-                    cell.i = std::llround(sqlite3_value_double(v) * double(Decimal::One));
-                else
-                    ok = parseDecimal(text(), cell.i);
+                if (type == SQLITE_INTEGER) {
+                    const std::int64_t whole = sqlite3_value_int64(v);
+                    ok = whole >= -MaxAmount && whole <= MaxAmount;
+                    cell.i = ok ? whole * Decimal::One : 0;
+                } else if (type == SQLITE_FLOAT) {
+                    const double x = sqlite3_value_double(v);
+                    ok = x >= -MaxAmountDouble && x <= MaxAmountDouble;   // false for NaN and the infinities
+                    cell.i = ok ? std::llround(x * double(Decimal::One)) : 0;
+                } else {
+                    ok = false;
+                }
                 break;
             case ColumnKind::Long:
                 if (type == SQLITE_INTEGER) {
-                    cell.i = sqlite3_value_int64(v);
+                    const std::int64_t x = sqlite3_value_int64(v);
+                    ok = x >= INT32_MIN && x <= INT32_MAX;
+                    cell.i = ok ? x : 0;
                 } else if (type == SQLITE_FLOAT) {
-                    cell.i = std::llround(sqlite3_value_double(v));
+                    const double x = sqlite3_value_double(v);
+                    ok = x >= double(INT32_MIN) && x <= double(INT32_MAX) && x == std::trunc(x);
+                    cell.i = ok ? std::int64_t(x) : 0;
                 } else {
-                    std::int64_t raw = 0;
-                    ok = parseDecimal(text(), raw);
-                    cell.i = raw / Decimal::One;
+                    ok = false;
                 }
                 break;
             case ColumnKind::Number:
-                cell.d = sqlite3_value_double(v);
+                ok = type == SQLITE_INTEGER || (type == SQLITE_FLOAT && std::isfinite(sqlite3_value_double(v)));
+                cell.d = ok ? sqlite3_value_double(v) : 0;
                 break;
             case ColumnKind::Date:
             case ColumnKind::DateTime:
             case ColumnKind::Time:
-                ok = type == SQLITE_TEXT && parseDateTime(text(), kinds[std::size_t(c)], cell.i);
+                ok = type == SQLITE_TEXT && readDateTime(text(), kinds[std::size_t(c)], cell.i);
+                if (!ok)
+                    cell.i = 0;
                 break;
             }
             // A value the column's type cannot hold reads as null, as a mistyped cell would.
             if (ok)
                 nulls[c >> 6] &= ~(std::uint64_t(1) << (c & 63));
+            if (!ok || keep) {
+                if (!copy)
+                    copy = sqlite3_value_dup(v);
+                if (copy) {
+                    stored.emplace_back(copy);
+                    if (keep)
+                        storedTexts.emplace(cell.s, stored.size() - 1);
+                    else
+                        cell.i = std::int64_t(stored.size());
+                }
+            }
         }
         rows.push_back(r);
     }
@@ -449,6 +555,8 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
         if (reuse) {
             // The old rows are gone already; what was read of the new ones is not kept either.
             d->arena.rewind();
+            d->stored.clear();
+            d->storedTexts.clear();
             d->changedRows();
         }
         return -1;
@@ -460,6 +568,8 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
         d->discardUndo();
         d->arena = std::move(fresh);
     }
+    d->stored = std::move(stored);
+    d->storedTexts = std::move(storedTexts);
     d->all = std::move(rows);
     d->deleted.clear();
     d->applyFilter(d->all);
@@ -508,6 +618,8 @@ struct Binder
     {
         int rc;
         const int i = index++;
+        if (sqlite3_value *asStored = d.asStored(cell, null, c))
+            return sqlite3_bind_value(st, i, asStored) == SQLITE_OK;
         if (null)
             return sqlite3_bind_null(st, i) == SQLITE_OK;
         switch (d.cols[std::size_t(c)].kind) {

@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct sqlite3_value;
+
 namespace rt {
 
 class Transaction;
@@ -237,6 +239,18 @@ struct DataStore::Impl
     // Called by Update before it marks rows saved; nothing when no write transaction stays open.
     void keepUndo();
     void discardUndo() { undo.reset(); }
+
+    // Values other programs stored that the program cannot hold. They read as null (a text that is not
+    // UTF-8 as its mended form), and the row is still found by the value as stored: a null cell whose
+    // payload is k > 0 stands for stored[k - 1], a mended text for the entry under its block.
+    struct StoredDeleter
+    {
+        void operator()(sqlite3_value *v) const;
+    };
+    std::vector<std::unique_ptr<sqlite3_value, StoredDeleter>> stored;
+    std::unordered_map<const char *, std::size_t> storedTexts;
+    // The value as stored behind a cell as read, or null when the cell holds it itself.
+    sqlite3_value *asStored(const Cell &cell, bool null, int c) const;
 
     Impl();
 

@@ -459,7 +459,7 @@ int DataWindow::AcceptText()
     if (!d->convertText(column, text, converted)) {
         const DwModelColumn &c = d->model->columns[column - 1];
         d->notice(QStringLiteral("“%1”不是%2列“%3”能接受的值，请重新输入。")
-                      .arg(text, c.type, c.name));
+                      .arg(text, dwTypeName(c.exprType), c.name));
         if (d->editor)
             d->editor->widget()->setFocus(Qt::OtherFocusReason);
         return -1;
