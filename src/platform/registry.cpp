@@ -66,40 +66,52 @@ bool unescape(QStringView text, QString &out)
     return true;
 }
 
-// A store that does not parse is no store: the caller goes on with an empty one.
-Store parse(const QByteArray &bytes, bool &ok)
+// The most a store may hold; a bigger file is not one the program wrote.
+constexpr qint64 MaxStoreBytes = 1 << 20;
+
+// A store as read. A file that does not parse throughout is corrupt: the lines that parse are kept
+// (a value under a broken key line is not), and the next write keeps a copy of the file first.
+struct Loaded
 {
     Store store;
-    ok = true;
-    auto decoder = QStringDecoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError() || text.contains(QChar(0))) {
-        ok = false;
-        return {};
-    }
-    const auto lines = QStringView(text).split(u'\n');
-    for (QStringView line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    bool corrupt = false;
+};
+
+Loaded parse(const QByteArray &bytes)
+{
+    Loaded l;
+    Key *current = nullptr;
+    for (QByteArray raw : bytes.split('\n')) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        auto decoder = QStringDecoder(QStringDecoder::Utf8);
+        const QString text = decoder(raw);
+        const QStringView line(text);
+        if (decoder.hasError() || line.contains(QChar(0))) {
+            l.corrupt = true;
+            continue;
+        }
         if (line.trimmed().isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']') || line.size() < 3) {
-                ok = false;
-                return {};
+                l.corrupt = true;
+                current = nullptr;
+                continue;
             }
-            store.push_back(Key{line.mid(1, line.size() - 2).toString(), {}});
+            l.store.push_back(Key{line.mid(1, line.size() - 2).toString(), {}});
+            current = &l.store.back();
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         QString name, value;
-        if (store.empty() || eq <= 0 || !unescape(line.mid(0, eq), name) || !unescape(line.mid(eq + 1), value)) {
-            ok = false;
-            return {};
+        if (!current || eq <= 0 || !unescape(line.mid(0, eq), name) || !unescape(line.mid(eq + 1), value)) {
+            l.corrupt = true;
+            continue;
         }
-        store.back().values.push_back(Entry{name, value});
+        current->values.push_back(Entry{name, value});
     }
-    return store;
+    return l;
 }
 
 QByteArray serialise(const Store &store)
@@ -114,14 +126,37 @@ QByteArray serialise(const Store &store)
     return text.toUtf8();
 }
 
-Store load()
+Loaded load()
 {
     QFile file(registryStorePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    bool ok = false;
-    Store store = parse(file.readAll(), ok);
-    return ok ? store : Store{};
+    if (!file.open(QIODevice::ReadOnly)) {
+        // None yet is an empty store; one that is there but cannot be read is not rewritten blindly.
+        Loaded l;
+        l.corrupt = file.exists();
+        return l;
+    }
+    QByteArray bytes = file.read(MaxStoreBytes + 1);
+    const bool partial = bytes.size() > MaxStoreBytes || file.error() != QFile::NoError;
+    if (partial) {
+        // Only whole lines of the first part count.
+        bytes.truncate(MaxStoreBytes);
+        bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    }
+    Loaded l = parse(bytes);
+    l.corrupt = l.corrupt || partial;
+    return l;
+}
+
+// Keeps a copy of a corrupt store beside it (registry.ini.bad), readable by its owner only, before the
+// store is written anew.
+bool keepCopy(const QString &path)
+{
+    const QString copy = path + QStringLiteral(".bad");
+    if (QFile::exists(copy) && !QFile::remove(copy))
+        return false;
+    if (!QFile::copy(path, copy))
+        return false;
+    return QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 Key *findKey(Store &store, const QString &key)
@@ -163,7 +198,8 @@ int RegistrySet(const QString &key, const QString &valueName, const QString &val
 {
     if (!validName(key) || !validName(valueName))
         return -1;
-    Store store = load();
+    Loaded loaded = load();
+    Store &store = loaded.store;
     Key *k = findKey(store, key);
     if (!k) {
         store.push_back(Key{key, {}});
@@ -176,6 +212,8 @@ int RegistrySet(const QString &key, const QString &valueName, const QString &val
 
     const QString path = registryStorePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return -1;
+    if (loaded.corrupt && !keepCopy(path))
         return -1;
     // Written whole into a new file that replaces the old one, so that a reader never sees half a store;
     // the store holds a password, so only its owner may read it.
@@ -202,7 +240,7 @@ int RegistryGet(const QString &key, const QString &valueName, RegistryValueType,
 
 int RegistryGet(const QString &key, const QString &valueName, QString &value)
 {
-    Store store = load();
+    Store store = load().store;
     Key *k = findKey(store, key);
     if (!k)
         return -1;

@@ -24,7 +24,7 @@ app::~app()
     rt::sqlca.Disconnect();
 }
 
-void writeDataSource(const QString &li_path)
+bool writeDataSource(const QString &li_path)
 {
     const QString sep = rt::PathSeparator();
     const QString li_db = li_path + sep + QStringLiteral("ZQ.db");
@@ -33,20 +33,33 @@ void writeDataSource(const QString &li_path)
     const QString sources = QStringLiteral("hkey_current_user\\software\\odbc\\odbc.ini\\ODBC Data Sources");
     const QString zq = QStringLiteral("hkey_current_user\\software\\odbc\\odbc.ini\\ZQ");
 
-    // The results are not looked at: the connect uses whatever the store holds then.
-    rt::RegistrySet(sources, QStringLiteral("ZQ"), rt::RegString, QStringLiteral("ZQ"));
-    rt::RegistrySet(zq, QStringLiteral("Driver"), rt::RegString, li_driver);
-    rt::RegistrySet(zq, QStringLiteral("Uid"), rt::RegString, QStringLiteral("dba"));
-    rt::RegistrySet(zq, QStringLiteral("PWD"), rt::RegString, dataSourcePassword());
-    rt::RegistrySet(zq, QStringLiteral("start"), rt::RegString, li_begin);
-    rt::RegistrySet(zq, QStringLiteral("DatabaseFile"), rt::RegString, li_db);
-    rt::RegistrySet(zq, QStringLiteral("Debug"), rt::RegString, QStringLiteral("no"));
+    const struct
+    {
+        const QString &key;
+        QString name, value;
+    } values[] = {
+        {sources, QStringLiteral("ZQ"), QStringLiteral("ZQ")},
+        {zq, QStringLiteral("Driver"), li_driver},
+        {zq, QStringLiteral("Uid"), QStringLiteral("dba")},
+        {zq, QStringLiteral("PWD"), dataSourcePassword()},
+        {zq, QStringLiteral("start"), li_begin},
+        {zq, QStringLiteral("DatabaseFile"), li_db},
+        {zq, QStringLiteral("Debug"), QStringLiteral("no")},
+    };
+    for (const auto &v : values)
+        if (rt::RegistrySet(v.key, v.name, rt::RegString, v.value) != 1)
+            return false;
+    return true;
 }
 
 bool app::open(const QString &)
 {
     const QString li_path = rt::GetCurrentDirectory();
-    writeDataSource(li_path);
+    // A data source that could not be written may name another folder's database: never connect then.
+    if (!writeDataSource(li_path)) {
+        rt::MessageBox(QStringLiteral("提示"), QStringLiteral("数据库不存在或连接失败"));
+        return false;
+    }
 
     rt::sqlca.DBMS = QStringLiteral("ODBC");
     rt::sqlca.AutoCommit = false;

@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Key = u"hkey_current_user\\software\\odbc\\odbc.ini\\ZQ"_s;
+const QString Program = u"hkey_current_user\\software\\pennadex"_s;
 
 QByteArray readAll(const QString &path)
 {
@@ -105,27 +106,88 @@ private slots:
         QCOMPARE(rt::RegistryGet(u"k"_s, u"v"_s, v), 1);
     }
 
-    void corruptStoreCountsAsEmptyAndIsRewritten_data()
+    // A store with lines that do not parse: what parses is read, and the next write keeps a copy of
+    // the file as it was, then writes what parsed and the new value.
+    void corruptStoreKeepsACopyAndWhatParses_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("binary") << QByteArray("\x00\xff\xfe garbage", 12);
-        QTest::newRow("not utf-8") << QByteArray("[k]\nv=\xc3\x28\n");
-        QTest::newRow("value before any key") << QByteArray("PWD=wmz\n");
-        QTest::newRow("line without value") << QByteArray("[k]\njust text\n");
-        QTest::newRow("open bracket") << QByteArray("[k\nv=1\n");
-        QTest::newRow("bad escape") << QByteArray("[k]\nv=a\\q\n");
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<bool>("alsoWithinAKey");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe garbage", 12) << true;
+        QTest::newRow("not utf-8") << QByteArray("v=\xc3\x28") << true;
+        QTest::newRow("line without value") << QByteArray("just text") << true;
+        QTest::newRow("bad escape") << QByteArray("v=a\\q") << true;
+        QTest::newRow("NUL in a value") << QByteArray("v=a\0b", 5) << true;
+        // The values under a broken key line belong to no key.
+        QTest::newRow("open bracket") << QByteArray("[k\nv=1") << false;
+        QTest::newRow("value before any key") << QByteArray("PWD=wmz") << false;
     }
-    void corruptStoreCountsAsEmptyAndIsRewritten()
+    void corruptStoreKeepsACopyAndWhatParses()
     {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, bad);
+        QFETCH(bool, alsoWithinAKey);
         testsupport::RegistrySandbox sandbox;
+        const QByteArray bytes = bad + "\n[hkey_current_user\\software\\pennadex]\nDataSourcePassword=Sesame\n["
+                                 + Key.toUtf8() + "]\nUid=dba\n" + (alsoWithinAKey ? bad + "\n" : QByteArray())
+                                 + "Debug=no\n";
         writeAll(sandbox.storePath(), bytes);
-        QString v;
-        QCOMPARE(rt::RegistryGet(u"k"_s, u"v"_s, v), -1);
+        QCOMPARE(sandbox.value(Program, u"DataSourcePassword"_s), u"Sesame"_s);
+        QCOMPARE(sandbox.value(Key, u"Uid"_s), u"dba"_s);
+
+        QCOMPARE(rt::RegistrySet(Key, u"PWD"_s, u"geheim"_s), 1);
+        QCOMPARE(readAll(sandbox.storePath() + u".bad"_s), bytes);
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(sandbox.storePath() + u".bad"_s).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(sandbox.value(Program, u"DataSourcePassword"_s), u"Sesame"_s);
+        QCOMPARE(sandbox.value(Key, u"Uid"_s), u"dba"_s);
+        QCOMPARE(sandbox.value(Key, u"Debug"_s), u"no"_s);
+        QCOMPARE(sandbox.value(Key, u"PWD"_s), u"geheim"_s);
+        QVERIFY(!readAll(sandbox.storePath()).contains(bad));
+        // Written anew, the store is sound: the copy is not made again.
+        QFile::remove(sandbox.storePath() + u".bad"_s);
+        QCOMPARE(rt::RegistrySet(Key, u"Debug"_s, u"yes"_s), 1);
+        QVERIFY(!QFile::exists(sandbox.storePath() + u".bad"_s));
+    }
+
+    // More than 1 MiB is not a store the program wrote: it counts as corrupt, and of it the whole lines
+    // within the first MiB are kept.
+    void oversizedStoreCountsAsCorrupt()
+    {
+        testsupport::RegistrySandbox sandbox;
+        QByteArray bytes = "[hkey_current_user\\software\\pennadex]\nWebAddress=www.example.org\n";
+        const QByteArray filler = "; " + QByteArray(97, 'x') + "\n";
+        while (bytes.size() <= (1 << 20))
+            bytes += filler;
+        writeAll(sandbox.storePath(), bytes);
+        QCOMPARE(sandbox.value(Program, u"WebAddress"_s), u"www.example.org"_s);
         QCOMPARE(rt::RegistrySet(Key, u"Uid"_s, u"dba"_s), 1);
-        QCOMPARE(rt::RegistryGet(Key, u"Uid"_s, v), 1);
-        QCOMPARE(v, u"dba"_s);
-        QVERIFY(!readAll(sandbox.storePath()).contains(bytes));
+        QCOMPARE(readAll(sandbox.storePath() + u".bad"_s), bytes);
+        QVERIFY(QFileInfo(sandbox.storePath()).size() < 4096);
+        QCOMPARE(sandbox.value(Program, u"WebAddress"_s), u"www.example.org"_s);
+        QCOMPARE(sandbox.value(Key, u"Uid"_s), u"dba"_s);
+
+        // Exactly 1 MiB is still a store.
+        bytes.truncate(1 << 20);
+        bytes.chop(1);
+        bytes += '\n';
+        writeAll(sandbox.storePath(), bytes);
+        QFile::remove(sandbox.storePath() + u".bad"_s);
+        QCOMPARE(rt::RegistrySet(Key, u"Uid"_s, u"sa"_s), 1);
+        QVERIFY(!QFile::exists(sandbox.storePath() + u".bad"_s));
+    }
+
+    // A corrupt store whose copy cannot be written is left as it is: the write fails.
+    void corruptStoreWithoutCopyIsNotWritten()
+    {
+        testsupport::RegistrySandbox sandbox;
+        const QByteArray bytes = "[k]\nv=1\njust text\n";
+        writeAll(sandbox.storePath(), bytes);
+        {
+            testsupport::WritesFail fail;
+            QCOMPARE(rt::RegistrySet(Key, u"Uid"_s, u"dba"_s), -1);
+        }
+        QCOMPARE(readAll(sandbox.storePath()), bytes);
+        QCOMPARE(sandbox.value(u"k"_s, u"v"_s), u"1"_s);
     }
 
     void failedWriteLeavesTheStoreAsItWas()

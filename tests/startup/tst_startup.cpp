@@ -222,34 +222,59 @@ private slots:
                  QFileInfo(second.path()).canonicalFilePath());
     }
 
-    void unwritableStoreConnectsWithWhatItHolds()
+    void unwritableStoreStopsTheStart()
     {
         testsupport::RegistrySandbox registry;
         testsupport::MessageBoxes boxes;
-        testsupport::TestDb db;
+        testsupport::TestDb first, second;
         {
-            InFolder in(db.folder());
+            InFolder in(first.folder());
             startup::app app;
             QVERIFY(app.open());
         }
         testsupport::closeAllWindows();
         rt::sqlca.Disconnect();
-        // Started from a folder without a database while the store cannot be written: the store still
-        // names the first folder, and the start goes on with it.
-        QTemporaryDir elsewhere;
-        InFolder in(elsewhere.path());
-        startup::app app;
-        bool opened = false;
+        // Started from another folder with a database of its own while the store cannot be written: the
+        // store still names the first folder's file, which must never be opened instead.
+        InFolder in(second.folder());
+        int status = 0;
         {
             testsupport::WritesFail fail;
-            opened = app.open();
+            status = startup::run();
         }
-        QVERIFY(opened);
+        QCOMPARE(status, 1);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, u"提示"_s);
+        QCOMPARE(boxes.last().text, u"数据库不存在或连接失败"_s);
+        QVERIFY(!win::w_login);
+        QVERIFY(testsupport::openWindows().isEmpty());
+        QVERIFY(!rt::sqlca.IsConnected());
+    }
+
+    // A corrupt store is kept as registry.ini.bad and the settings in it still count.
+    void corruptStoreKeepsItsSettings()
+    {
+        testsupport::RegistrySandbox registry;
+        testsupport::MessageBoxes boxes;
+        testsupport::TestDb db;
+        rt::RegistrySet(startup::ProgramKey, u"WebAddress"_s, u"www.example.org"_s);
+        QFile f(registry.storePath());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("not a line of a store\n");
+        f.close();
+        const QByteArray corrupt = [&] {
+            QFile r(registry.storePath());
+            return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray();
+        }();
+        InFolder in(db.folder());
+        startup::app app;
+        QVERIFY(app.open());
         QCOMPARE(boxes.count(), 0);
-        QVERIFY(win::w_login);
-        QVERIFY(registry.value(DataSource, u"DatabaseFile"_s).startsWith(QDir::toNativeSeparators(db.folder()))
-                || registry.value(DataSource, u"DatabaseFile"_s)
-                       .startsWith(QDir::toNativeSeparators(QDir(db.folder()).canonicalPath())));
+        QFile bad(registry.storePath() + u".bad"_s);
+        QVERIFY(bad.open(QIODevice::ReadOnly));
+        QCOMPARE(bad.readAll(), corrupt);
+        QCOMPARE(startup::webAddress(), u"www.example.org"_s);
+        QCOMPARE(registry.value(DataSource, u"DatabaseFile"_s), QDir::toNativeSeparators(QDir::currentPath()) + u"/ZQ.db"_s);
     }
 
     void connectOpensTheDataSourceOfDBParm()
