@@ -297,9 +297,10 @@ private slots:
         QVERIFY(m_db.connect());
     }
 
-    // 收支统计's income over a year counts exactly the amounts the program can hold, whatever other
-    // programs stored in 金额 ('12.5' becomes a number as it is stored; '1,000.00' stays a text).
-    void incomeCountsOnlyAmountsTheProgramHolds()
+    // 广告业务查询's total and 收支统计's income agree on the same advertisements and count exactly the
+    // amounts the program can hold, whatever other programs stored in 金额 ('12.5' becomes a number as
+    // it is stored; '1,000.00' stays a text).
+    void listTotalAgreesWithIncome()
     {
         testsupport::TestDb db;
         db.exec(QStringLiteral(
@@ -311,6 +312,12 @@ private slots:
             "('L10', 90000000000.25, '2016-07-02 08:00:00'), ('L11', -5.5, '2016-12-31 23:59:59'), "
             "('L12', '12.5', '2016-12-31 23:59:59'), ('L13', -922337203685478, '2016-08-02 08:00:00')"));
         QVERIFY(db.connect());
+        rt::DataStore list;
+        QCOMPARE(list.SetDataObject(QStringLiteral("dw_gg_lb")), 1);
+        list.SetTransObject(rt::sqlca);
+        QCOMPARE(list.Retrieve(), 13L);
+        const rt::Decimal listTotal = list.Evaluate(QStringLiteral("sum(金额 for all)"), 1).toDecimal();
+
         rt::DataStore income;
         QCOMPARE(income.SetDataObject(QStringLiteral("dw_sztj")), 1);
         income.SetTransObject(rt::sqlca);
@@ -320,6 +327,7 @@ private slots:
             if (income.GetItemString(r, QStringLiteral("compute_0003")) == u"广告收入")
                 incomeTotal = incomeTotal + income.GetItemDecimal(r, QStringLiteral("金额"));
         QCOMPARE(incomeTotal.toString(2), QStringLiteral("90000000119.59"));
+        QCOMPARE(listTotal.toString(2), incomeTotal.toString(2));
         QVERIFY(m_db.connect());
     }
 
