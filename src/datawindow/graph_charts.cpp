@@ -21,6 +21,9 @@
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +89,8 @@ public:
     using QChartView::QChartView;
 
     std::function<void()> resized;
+    // A wheel turned over the view; true when it was used.
+    std::function<bool(QWheelEvent *)> wheel;
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -101,6 +106,8 @@ protected:
             event->accept();
             return true;
         }
+        if (event->type() == QEvent::Wheel && wheel && wheel(static_cast<QWheelEvent *>(event)))
+            return true;
         return QChartView::event(event);
     }
 };
@@ -113,6 +120,20 @@ public:
     {
         // Text sizes follow the graph's size, which is only known once the control is laid out.
         m_view->resized = [this] { applySizes(); };
+        // A legend taller than its share of the graph scrolls, by this bar or the wheel over it.
+        m_legendBar = new QScrollBar(Qt::Vertical, m_view);
+        m_legendBar->hide();
+        QObject::connect(m_legendBar, &QScrollBar::valueChanged, m_view, [this](int value) {
+            if (m_legendContent)
+                m_legendContent->setY(-value);
+        });
+        m_view->wheel = [this](QWheelEvent *event) {
+            if (!m_legendBar->isVisible() || !m_legendPane
+                || !m_view->mapFromScene(m_legendPane->sceneBoundingRect()).boundingRect().contains(event->position().toPoint()))
+                return false;
+            QCoreApplication::sendEvent(m_legendBar, event);
+            return true;
+        };
         m_chart = m_view->chart();   // the view's own first chart, which it lets go of when given another
         newChart();
         m_view->setRenderHint(QPainter::Antialiasing);
@@ -136,6 +157,7 @@ public:
         m_type = settings.type;
         m_data = data;
         m_shapesValid = false;
+        m_legendBar->setValue(0);
 
         m_chart->setTitle(settings.title);
         // Qt Charts puts a legend below the graph on one line and elides every entry to fit: with a
@@ -250,11 +272,11 @@ private:
         OwnEntry e;
         e.text = text;
         if (marker.style() != Qt::NoBrush) {
-            e.box = new QGraphicsRectItem(m_chart);
+            e.box = new QGraphicsRectItem(m_legendContent);
             e.box->setBrush(marker);
             e.box->setPen(QPen(marker.color().darker(130), 1));
         }
-        e.label = new QGraphicsSimpleTextItem(text, m_chart);
+        e.label = new QGraphicsSimpleTextItem(text, m_legendContent);
         e.label->setBrush(Qt::black);
         m_legend.push_back(e);
     }
@@ -283,6 +305,7 @@ private:
     {
         if (!m_ownLegend || m_legend.empty()) {
             m_chart->setMargins(m_baseMargins);
+            m_legendBar->hide();
             return;
         }
         const QFontMetricsF fm(font);
@@ -291,7 +314,7 @@ private:
         const double boxGap = std::round(box / 2);
         const double entryGap = std::round(fm.height());
         const double width = std::max(1, m_view->viewport()->width());
-        const double available = std::max(1.0, width - m_baseMargins.left() - m_baseMargins.right());
+        const double height = std::max(1, m_view->viewport()->height());
 
         // Entries flow left to right and wrap; each row is centred under the graph.
         struct Placed
@@ -300,28 +323,45 @@ private:
             QString text;
             double width;
         };
-        std::vector<std::vector<Placed>> rows(1);
-        double rowWidth = 0;
-        for (OwnEntry &e : m_legend) {
-            const double lead = e.box ? box + boxGap : 0;
-            // Only a name wider than the whole graph is cut.
-            const QString text = fm.elidedText(e.text, Qt::ElideRight, available - lead);
-            const double w = lead + fm.horizontalAdvance(text);
-            if (!rows.back().empty() && rowWidth + entryGap + w > available) {
-                rows.emplace_back();
-                rowWidth = 0;
+        auto flow = [&](double available) {
+            std::vector<std::vector<Placed>> rows(1);
+            double rowWidth = 0;
+            for (OwnEntry &e : m_legend) {
+                const double lead = e.box ? box + boxGap : 0;
+                // Only a name wider than the whole graph is cut.
+                const QString text = fm.elidedText(e.text, Qt::ElideRight, available - lead);
+                const double w = lead + fm.horizontalAdvance(text);
+                if (!rows.back().empty() && rowWidth + entryGap + w > available) {
+                    rows.emplace_back();
+                    rowWidth = 0;
+                }
+                rowWidth += (rows.back().empty() ? 0 : entryGap) + w;
+                rows.back().push_back({&e, text, w});
             }
-            rowWidth += (rows.back().empty() ? 0 : entryGap) + w;
-            rows.back().push_back({&e, text, w});
+            return rows;
+        };
+        double available = std::max(1.0, width - m_baseMargins.left() - m_baseMargins.right());
+        std::vector<std::vector<Placed>> rows = flow(available);
+        // The legend takes at most a third of the graph, so that the plot keeps its size however many
+        // series there are; beyond that it scrolls, with its bar beside the rows.
+        const double most = std::max(lineHeight, std::floor(height / 3 / lineHeight) * lineHeight);
+        const bool scrolls = lineHeight * double(rows.size()) > most;
+        const int barWidth = m_legendBar->sizeHint().width();
+        if (scrolls) {
+            available = std::max(1.0, available - barWidth);
+            rows = flow(available);
         }
+        const double contentHeight = lineHeight * double(rows.size());
+        const double legendHeight = std::min(contentHeight, most);
 
-        const double legendHeight = lineHeight * double(rows.size());
-        const double height = std::max(1, m_view->viewport()->height());
         QMargins margins = m_baseMargins;
         margins.setBottom(m_baseMargins.bottom() / 2 + int(std::ceil(legendHeight)) + 4);
         m_chart->setMargins(margins);
 
-        double y = height - m_baseMargins.bottom() / 2.0 - legendHeight;
+        const double top = std::round(height - m_baseMargins.bottom() / 2.0 - legendHeight);
+        m_legendPane->setRect(0, 0, width, legendHeight);
+        m_legendPane->setPos(0, top);
+        double y = 0;
         for (const std::vector<Placed> &row : rows) {
             double total = 0;
             for (const Placed &p : row)
@@ -342,6 +382,19 @@ private:
             }
             y += lineHeight;
         }
+
+        if (scrolls) {
+            m_legendBar->setRange(0, int(std::ceil(contentHeight - legendHeight)));
+            m_legendBar->setPageStep(int(legendHeight));
+            m_legendBar->setSingleStep(int(lineHeight));
+            const QPointF at = toView(QPointF(width - m_baseMargins.right() / 2.0 - barWidth, top));
+            m_legendBar->setGeometry(int(at.x()), int(at.y()), barWidth, int(legendHeight));
+            m_legendBar->show();
+        } else {
+            m_legendBar->setRange(0, 0);
+            m_legendBar->hide();
+        }
+        m_legendContent->setY(-m_legendBar->value());
     }
 
     // Every drawing starts on a chart of its own: Qt Charts leaves the items of removed axes in the
@@ -358,6 +411,12 @@ private:
         m_view->setChart(m_chart);
         delete old;   // The view let go of it.
         m_legend.clear();
+        // The legend's rows move inside a pane that shows only its own part of them.
+        m_legendPane = new QGraphicsRectItem(m_chart);
+        m_legendPane->setPen(Qt::NoPen);
+        m_legendPane->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
+        m_legendContent = new QGraphicsRectItem(m_legendPane);
+        m_legendContent->setPen(Qt::NoPen);
         m_baseMargins = m_chart->margins();
     }
 
@@ -651,6 +710,9 @@ private:
     mutable bool m_shapesValid = false;
     bool m_ownLegend = false;
     std::vector<OwnEntry> m_legend;
+    QGraphicsRectItem *m_legendPane = nullptr;      // Owned by m_chart.
+    QGraphicsRectItem *m_legendContent = nullptr;   // Owned by m_legendPane.
+    QScrollBar *m_legendBar = nullptr;              // Owned by m_view.
     QMargins m_baseMargins;
 };
 

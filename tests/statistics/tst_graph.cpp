@@ -4,6 +4,7 @@
 #include "datawindow/graph.h"
 
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 
 #include <array>
@@ -404,6 +405,63 @@ private slots:
             for (std::size_t j = 0; j < i; ++j)
                 QVERIFY2(!r.intersects(legend[j].rect), qPrintable(legend[i].text + u'/' + legend[j].text));
         }
+    }
+
+
+    // Four hundred customers with names of a real length: the graph keeps the control's size and a
+    // plot of its own, every point is found where it is drawn, and the legend scrolls to the last name.
+    void manySeriesKeepThePlot()
+    {
+        const char *const places[] = {"杭州", "宁波", "温州", "绍兴", "嘉兴", "湖州", "金华", "台州", "丽水", "衢州"};
+        const char *const cores[] = {"华信", "金桥", "绿源", "东方", "新世纪", "明德", "悦来", "安康", "锦绣", "顺风",
+                                     "青禾", "恒通", "天成", "宏达", "聚福", "鸿运", "博雅", "瑞丰", "永盛", "百合"};
+        const char *const kinds[] = {"商贸有限公司", "房地产开发公司"};
+        std::vector<GraphData::Row> rows;
+        for (int i = 0; i < 400; ++i) {
+            const Value name(QString::fromUtf8(places[i % 10]) + QString::fromUtf8(cores[i / 10 % 20])
+                             + QString::fromUtf8(kinds[i / 200]));
+            for (int month = 1; month <= 12; ++month)
+                rows.push_back({Value(month), name, money(QByteArray::number(i * 12 + month).constData())});
+        }
+        const GraphData data = GraphData::fromRows(rows, true, QString());
+        QCOMPARE(data.seriesCount(), 400);
+        GraphSettings s = settings(GraphSettings::Type::Line, true);
+        s.seriesLabel = QStringLiteral("所属用户");
+        ShownCanvas shown;
+        rt::GraphCanvas &canvas = *shown.canvas;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
+        canvas.draw(s, data);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(canvas.widget()->size(), shown.host.size());
+        const QRectF widget(QPointF(0, 0), QSizeF(canvas.widget()->size()));
+        const QRectF plot = canvas.plotArea();
+        QVERIFY(plot.height() > widget.height() / 3);
+        for (int series : {1, 2, 200, 399, 400})
+            for (int n : {1, 6, 12}) {
+                const QPointF p = canvas.pointPosition(series, n);
+                QVERIFY(plot.adjusted(-1, -1, 1, 1).contains(p));
+                int hs = -1, hn = -1;
+                canvas.pointAt(p, hs, hn);
+                // Markers a pixel apart lie on one another: the one found is drawn at the same place.
+                QVERIFY(hs >= 1 && hs <= series);
+                QCOMPARE(hn, n);
+                QCOMPARE(canvas.pointPosition(hs, hn), p);
+            }
+
+        std::vector<rt::GraphCanvas::LegendEntry> legend = canvas.legendEntries();
+        QCOMPARE(int(legend.size()), 401);
+        for (int i = 1; i <= 400; ++i)
+            QCOMPARE(legend[std::size_t(i)].text, data.seriesName(i));
+        QVERIFY(legend.front().rect.top() > plot.bottom());
+        QVERIFY(!widget.contains(legend.back().rect));
+        auto *bar = canvas.widget()->findChild<QScrollBar *>();
+        QVERIFY(bar && bar->isVisible());
+        bar->setValue(bar->maximum());
+        legend = canvas.legendEntries();
+        QVERIFY(widget.contains(legend.back().rect));
+        QVERIFY(legend.back().rect.top() > plot.bottom());
+        QVERIFY(plot.height() > widget.height() / 3);
     }
 
     // A graph drawn before its control is laid out, as the sheet's empty graph is, takes the title size
