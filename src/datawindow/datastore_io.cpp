@@ -6,6 +6,7 @@
 #include "platform/format.h"
 #include "platform/functions.h"
 #include "platform/transaction.h"
+#include "platform/utf8.h"
 
 #include <sqlite3.h>
 
@@ -158,46 +159,6 @@ bool parseDecimal(std::string_view t, std::int64_t &raw)
 // not one the program can hold.
 constexpr std::int64_t MaxAmount = 922337203685477;
 constexpr double MaxAmountDouble = 922337203685477.0;
-
-bool validUtf8(std::string_view t)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(t.data());
-    const std::size_t n = t.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t more;
-        unsigned char lo = 0x80, hi = 0xbf;   // the range of the second byte
-        if (c >= 0xc2 && c <= 0xdf) {
-            more = 1;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            more = 2;
-            if (c == 0xe0)
-                lo = 0xa0;
-            else if (c == 0xed)
-                hi = 0x9f;   // no surrogates
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            more = 3;
-            if (c == 0xf0)
-                lo = 0x90;
-            else if (c == 0xf4)
-                hi = 0x8f;
-        } else {
-            return false;
-        }
-        if (n - i <= more || p[i + 1] < lo || p[i + 1] > hi)
-            return false;
-        for (std::size_t k = 2; k <= more; ++k)
-            if ((p[i + k] & 0xc0) != 0x80)
-                return false;
-        i += more + 1;
-    }
-    return true;
-}
 
 // A date as another program may have stored it counts only in the program's own form: yyyy-mm-dd,
 // then nothing or a time after ' ' or 'T'.
@@ -484,7 +445,7 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
             switch (kinds[std::size_t(c)]) {
             case ColumnKind::Char: {
                 const std::string_view t = text();
-                if (type != SQLITE_BLOB && validUtf8(t)) {
+                if (type != SQLITE_BLOB && isValidUtf8(t)) {
                     cell.s = arena.text(t.data(), t.size());
                 } else {
                     // Shown with replacement characters; found by the bytes as stored.

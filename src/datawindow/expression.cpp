@@ -1,6 +1,7 @@
 #include "datawindow/expression.h"
 
 #include "datawindow/expression_tree.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,38 +37,6 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     for (std::size_t i = 0; i < a.size(); ++i)
         if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
-    return true;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF, and no NUL.
-bool validUtf8(std::string_view s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b == 0)
-            return false;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        std::uint32_t cp;
-        if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
-        else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; }
-        else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; }
-        else return false;
-        if (i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += len;
-    }
     return true;
 }
 
@@ -807,7 +776,8 @@ std::unique_ptr<Expression> Expression::parse(std::string_view source, const Exp
     };
     if (source.size() > MaxLength)
         return refuse(QStringLiteral("expression too long"));
-    if (!validUtf8(source))
+    // No filter or Find text holds a NUL: one is refused with the invalid bytes.
+    if (!isValidUtf8(source) || source.find('\0') != std::string_view::npos)
         return refuse(QStringLiteral("expression is not valid text"));
     Parser parser(source, resolver);
     std::unique_ptr<Node> root = parser.parseAll();
