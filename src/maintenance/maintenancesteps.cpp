@@ -23,10 +23,10 @@ bool confirm(const QString &question)
 namespace {
 
 // How many stored records hold `key` in the sheet's key column.
-qint64 storedWithKey(const SheetSpec &spec, const QString &key)
+qint64 storedWithKey(const SheetSpec &def, const QString &key)
 {
     // Table and column are the program's own names; the key is bound.
-    const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(spec.table, spec.keyColumn);
+    const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(def.table, def.keyColumn);
     rt::Value count(std::int64_t(0));
     rt::sqlca.SelectInto(sql, {rt::Value(key)}, {&count});
     return count.toLong();
