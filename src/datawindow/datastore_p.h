@@ -19,10 +19,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <new>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -46,9 +48,18 @@ static_assert(sizeof(Cell) == 8);
 
 // Bump allocation in chunks that never move, so cells may point at texts. Freed as a whole, or
 // rewound so that the next rows reuse the same chunks.
+//
+// Once chunks are large, the next one is allocated and faulted in on a thread of its own while the
+// current one fills: the system's zeroing of fresh pages, a fifth of reading a million rows, then
+// happens beside the read instead of inside it.
 class Arena
 {
 public:
+    Arena() = default;
+    Arena(Arena &&) noexcept = default;
+    Arena &operator=(Arena &&) noexcept = default;
+    ~Arena() = default;   // waits for a chunk still being made ahead, and frees it
+
     void *allocate(std::size_t bytes)
     {
         bytes = (bytes + 7) & ~std::size_t(7);
@@ -79,6 +90,19 @@ public:
     std::size_t bytes() const { return m_total; }
 
 private:
+    static constexpr std::size_t Huge = std::size_t(2) << 20;
+    static constexpr std::size_t Largest = std::size_t(8) << 20;   // the size chunks grow to
+
+    struct Free
+    {
+        void operator()(std::byte *p) const { std::free(p); }
+    };
+    struct Chunk
+    {
+        std::unique_ptr<std::byte[], Free> data;
+        std::size_t size = 0;
+    };
+
     void nextChunk(std::size_t bytes)
     {
         while (m_current + 1 < m_chunks.size()) {
@@ -91,25 +115,35 @@ private:
         }
         std::size_t size = std::max(bytes, m_next);
         if (size > m_next)   // one large block: whole huge pages
-            size = (size + (std::size_t(2) << 20) - 1) & ~((std::size_t(2) << 20) - 1);
-        m_chunks.push_back(Chunk{allocateChunk(size), size});
+            size = (size + Huge - 1) & ~(Huge - 1);
+        Chunk chunk;
+        if (m_ahead.valid() && m_aheadSize >= size)
+            chunk = m_ahead.get();
+        else
+            chunk = Chunk{allocateChunk(size), size};
+        m_chunks.push_back(std::move(chunk));
         m_current = m_chunks.size() - 1;
         m_ptr = m_chunks.back().data.get();
-        m_left = size;
-        m_total += size;
-        if (m_next < (std::size_t(8) << 20))
+        m_left = m_chunks.back().size;
+        m_total += m_chunks.back().size;
+        if (m_next < Largest)
             m_next *= 2;
+        // A store that has grown to whole huge pages is likely to go on growing.
+        if (!m_ahead.valid() && m_next >= Huge) {
+            try {
+                m_ahead = std::async(std::launch::async,
+                                     [size = m_next] { return Chunk{faultedIn(allocateChunk(size), size), size}; });
+                m_aheadSize = m_next;
+            } catch (const std::system_error &) {
+                // No thread to spare: the next chunk is made when it is needed.
+            }
+        }
     }
 
-    struct Free
-    {
-        void operator()(std::byte *p) const { std::free(p); }
-    };
     // Left uninitialised: every byte is written before use. Large chunks ask for huge pages, so
     // that a million rows cost a few hundred page faults instead of tens of thousands.
     static std::unique_ptr<std::byte[], Free> allocateChunk(std::size_t size)
     {
-        constexpr std::size_t Huge = std::size_t(2) << 20;
         void *p = nullptr;
 #ifdef MADV_HUGEPAGE
         if (size >= Huge && size % Huge == 0) {
@@ -124,17 +158,23 @@ private:
             throw std::bad_alloc();
         return std::unique_ptr<std::byte[], Free>(static_cast<std::byte *>(p));
     }
-    struct Chunk
+    // Writes one byte of every page, so that the system provides the pages now, on this thread.
+    static std::unique_ptr<std::byte[], Free> faultedIn(std::unique_ptr<std::byte[], Free> data, std::size_t size)
     {
-        std::unique_ptr<std::byte[], Free> data;
-        std::size_t size;
-    };
+        auto *p = reinterpret_cast<volatile unsigned char *>(data.get());
+        for (std::size_t at = 0; at < size; at += 4096)
+            p[at] = 0;
+        return data;
+    }
+
     std::vector<Chunk> m_chunks;
     std::size_t m_current = 0;
     std::byte *m_ptr = nullptr;
     std::size_t m_left = 0;
     std::size_t m_next = 64 * 1024;
     std::size_t m_total = 0;
+    std::future<Chunk> m_ahead;   // the next chunk, being made on another thread
+    std::size_t m_aheadSize = 0;
 };
 
 inline std::string_view textOf(const char *block)
