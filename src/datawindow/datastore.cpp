@@ -1,12 +1,14 @@
 #include "datawindow/datastore.h"
 
 #include "datawindow/datastore_p.h"
+#include "platform/parallel.h"
 #include "platform/transaction.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace rt {
 
@@ -713,7 +715,52 @@ long DataStore::ImportRows(const QList<QList<Value>> &rows)
     return long(rowsIn.size());
 }
 
-long DataStore::ImportTexts(std::size_t rows, int columns, const std::function<std::string_view(std::size_t, int)> &text)
+namespace {
+
+// A text block (4-byte length, then the bytes) written at `at`, and the bytes it takes in the arena.
+std::size_t textBlockBytes(std::size_t size)
+{
+    return (size + 4 + 7) & ~std::size_t(7);
+}
+const char *writeTextBlock(std::byte *at, std::string_view t)
+{
+    const auto n = std::uint32_t(t.size());
+    std::memcpy(at, &n, 4);
+    if (!t.empty())
+        std::memcpy(at + 4, t.data(), t.size());
+    return reinterpret_cast<const char *>(at);
+}
+
+// Room for `n` items before the vector's memory is first touched, on huge pages where the system
+// offers them and faulted in on several threads: the fresh pages of a list of a million rows then
+// cost a few faults, not thousands in a row.
+void reserveLarge(std::vector<Row *> &v, std::size_t n)
+{
+    if (v.capacity() >= n)
+        return;
+    v.reserve(n);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(v.data() + v.size()) + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity()) & ~(Huge - 1);
+    if (end <= begin)
+        return;
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    const std::size_t pages = (end - begin) / Huge;
+    const int parts = std::min(int(pages), parallelParts(n, std::size_t(1) << 16));
+    runParts(parts, [&](int p) {
+        const std::uintptr_t from = begin + partBegin(pages, parts, p) * Huge;
+        const std::uintptr_t to = begin + partBegin(pages, parts, p + 1) * Huge;
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);   // a hint: failing costs nothing
+    });
+#endif
+#endif
+}
+
+} // namespace
+
+long DataStore::ImportTexts(std::size_t rows, int columns, const TextsOfRows &texts)
 {
     if (!d->object || columns < 1 || columns > d->ncols)
         return -1;
@@ -722,24 +769,93 @@ long DataStore::ImportTexts(std::size_t rows, int columns, const std::function<s
             d->error = QStringLiteral("ImportTexts: column %1 is not a text column").arg(c + 1);
             return -1;
         }
-    std::vector<Row *> rowsIn;
-    rowsIn.reserve(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        Row *r = d->newRow(d->arena, DwItemStatus::NotModified);
-        std::string_view before;
-        for (int c = 0; c < columns; ++c) {
-            const std::string_view t = text(i, c);
-            if (!t.data())
-                continue;
-            // The same bytes given for two columns of a row are held once: a text block never changes.
-            const bool same = c > 0 && before.data() == t.data() && before.size() == t.size() && !d->isNull(r, c - 1);
-            d->cells(r)[c].s = same ? d->cells(r)[c - 1].s : d->arena.text(t.data(), t.size());
-            Impl::setBit(d->nulls(r), c, false);
-            before = t;
+    if (rows == 0)
+        return 0;
+    const std::size_t rowBytes = sizeof(Row) + std::size_t(d->ncols) * sizeof(Cell) + std::size_t(d->words) * 16;
+    const std::size_t width = std::size_t(columns);
+    constexpr std::size_t Run = 256;
+    // The same bytes given for two columns of a row are held once: a text block never changes.
+    const auto shared = [width](const std::string_view *run, std::size_t k) {
+        return k % width > 0 && run[k].data() && run[k - 1].data() == run[k].data() && run[k - 1].size() == run[k].size();
+    };
+    // One block of the arena holds every new row and text. Each part of the rows fills its own
+    // stretch of it, so the bytes of each part are counted first.
+    const int parts = parallelParts(rows, std::size_t(1) << 16);
+    std::vector<std::size_t> start(std::size_t(parts) + 1, 0);
+    runParts(parts, [&](int p) {
+        std::vector<std::string_view> run(Run * width);
+        std::size_t bytes = 0;
+        for (std::size_t at = partBegin(rows, parts, p), end = partBegin(rows, parts, p + 1); at < end; at += Run) {
+            const std::size_t count = std::min(Run, end - at);
+            std::fill_n(run.begin(), count * width, std::string_view());
+            texts(at, count, run.data());
+            bytes += count * rowBytes;
+            for (std::size_t k = 0; k < count * width; ++k)
+                if (run[k].data() && !shared(run.data(), k))
+                    bytes += textBlockBytes(run[k].size());
         }
-        rowsIn.push_back(r);
+        start[std::size_t(p) + 1] = bytes;
+    });
+    for (int p = 0; p < parts; ++p)
+        start[std::size_t(p) + 1] += start[std::size_t(p)];
+    auto *block = static_cast<std::byte *>(d->arena.allocate(start.back()));
+
+    // Without a filter the new rows go straight into the buffers; with one they are filtered first.
+    std::vector<Row *> rowsIn;
+    Row **allAt = nullptr, **viewAt = nullptr;
+    if (d->filter) {
+        reserveLarge(rowsIn, rows);
+        rowsIn.resize(rows);
+        allAt = rowsIn.data();
+    } else {
+        reserveLarge(d->all, d->all.size() + rows);
+        reserveLarge(d->view, d->view.size() + rows);
+        d->all.resize(d->all.size() + rows);
+        d->view.resize(d->view.size() + rows);
+        allAt = d->all.data() + (d->all.size() - rows);
+        viewAt = d->view.data() + (d->view.size() - rows);
     }
-    d->appendRows(rowsIn);
+    runParts(parts, [&](int p) {
+        std::vector<std::string_view> run(Run * width);
+        std::byte *m = block + start[std::size_t(p)];
+        for (std::size_t at = partBegin(rows, parts, p), end = partBegin(rows, parts, p + 1); at < end; at += Run) {
+            const std::size_t count = std::min(Run, end - at);
+            std::fill_n(run.begin(), count * width, std::string_view());
+            texts(at, count, run.data());
+            // The texts usually lie in some other store's rows: they are fetched a few rows ahead.
+            constexpr std::size_t Ahead = 8;
+            for (std::size_t k = 0; k < std::min(Ahead, count) * width; ++k)
+                __builtin_prefetch(run[k].data());
+            for (std::size_t k = 0; k < count; ++k) {
+                for (std::size_t c = 0; k + Ahead < count && c < width; ++c)
+                    __builtin_prefetch(run[(k + Ahead) * width + c].data());
+                Row *r = d->initRow(m, DwItemStatus::NotModified);
+                m += rowBytes;
+                Cell *cells = d->cells(r);
+                for (std::size_t c = 0; c < width; ++c) {
+                    const std::string_view t = run[k * width + c];
+                    if (!t.data())
+                        continue;
+                    if (shared(run.data(), k * width + c)) {
+                        cells[c].s = cells[c - 1].s;
+                    } else {
+                        cells[c].s = writeTextBlock(m, t);
+                        m += textBlockBytes(t.size());
+                    }
+                    Impl::setBit(d->nulls(r), int(c), false);
+                }
+                allAt[at + k] = r;
+                if (viewAt)
+                    viewAt[at + k] = r;
+            }
+        }
+    });
+    if (d->filter) {
+        d->appendRows(rowsIn);
+    } else {
+        d->retrieveChildren();
+        d->changedRows();
+    }
     return long(rows);
 }
 
@@ -1022,16 +1138,31 @@ Value DataStore::Evaluate(const QString &expression, long row) const
     return e->evaluateValue(ctx);
 }
 
-long DataStore::ForEachText(const QString &expression, const std::function<void(long, std::string_view)> &each) const
+long DataStore::ForEachText(const QString &expression, const std::function<void(const TextRun &)> &each, int threads) const
 {
     if (!d->object)
         return -1;
+    constexpr std::size_t Run = 256;
+    const std::size_t n = d->view.size();
     // A text column by itself is read straight from its cells.
     if (const int c = d->column(expression); c >= 0 && d->cols[std::size_t(c)].kind == ColumnKind::Char) {
-        for (std::size_t i = 0; i < d->view.size(); ++i)
-            if (const Row *r = d->view[i]; !d->isNull(r, c))
-                each(long(i) + 1, dsdetail::textOf(d->cells(r)[c].s));
-        return long(d->view.size());
+        const int parts = std::min(std::max(threads, 1), parallelParts(n, std::size_t(1) << 16));
+        runParts(parts, [&](int p) {
+            std::string_view run[Run];
+            for (std::size_t at = partBegin(n, parts, p), end = partBegin(n, parts, p + 1); at < end; at += Run) {
+                const std::size_t count = std::min(Run, end - at);
+                // Rows and their texts are fetched some rows ahead: they lie apart in memory.
+                constexpr std::size_t Ahead = 16;
+                for (std::size_t k = 0; k < count; ++k) {
+                    if (at + k + Ahead < end)
+                        __builtin_prefetch(&d->cells(d->view[at + k + Ahead])[c]);
+                    const Row *r = d->view[at + k];
+                    run[k] = d->isNull(r, c) ? std::string_view() : dsdetail::textOf(d->cells(r)[c].s);
+                }
+                each(TextRun{at, count, run, true});
+            }
+        });
+        return long(n);
     }
     auto e = d->expression(expression);
     if (!e || e->type() != ExprType::Text)
@@ -1040,13 +1171,26 @@ long DataStore::ForEachText(const QString &expression, const std::function<void(
     if (groups)
         d->ensureGroups();
     RowsContext ctx(*d, d->view, groups);
-    for (std::size_t i = 0; i < d->view.size(); ++i) {
-        ctx.setRow(i);
-        const ExprCell v = e->evaluate(ctx);
-        if (!v.isNull())
-            each(long(i) + 1, std::string_view(v.text, v.size));
+    // A result lasts only until the next row is evaluated: a run's texts are gathered in one buffer.
+    std::string bytes;
+    std::size_t offset[Run], size[Run];
+    std::string_view run[Run];
+    for (std::size_t at = 0; at < n; at += Run) {
+        const std::size_t count = std::min(Run, n - at);
+        bytes.clear();
+        for (std::size_t k = 0; k < count; ++k) {
+            ctx.setRow(at + k);
+            const ExprCell v = e->evaluate(ctx);
+            offset[k] = v.isNull() ? std::string::npos : bytes.size();
+            size[k] = v.size;
+            if (!v.isNull() && v.size)
+                bytes.append(v.text, v.size);
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            run[k] = offset[k] == std::string::npos ? std::string_view() : std::string_view(bytes.data() + offset[k], size[k]);
+        each(TextRun{at, count, run, false});
     }
-    return long(d->view.size());
+    return long(n);
 }
 
 Value DataStore::ComputeValue(const QString &name, long row) const

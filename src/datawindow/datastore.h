@@ -85,10 +85,14 @@ public:
     // Appends rows (values by column position) to the primary buffer as retrieved rows, then filters
     // them; for external objects the program fills. The number of rows added, or −1 for a bad value.
     long ImportRows(const QList<QList<Value>> &rows);
-    // The same for `rows` rows of texts only: text(row, column) gives the UTF-8 text of each of the
-    // first `columns` columns, which must all be text columns (a null data pointer is a null value).
-    // No Value is made per cell, so a long list is imported at the cost of copying its bytes.
-    long ImportTexts(std::size_t rows, int columns, const std::function<std::string_view(std::size_t, int)> &text);
+    // The same for `rows` rows of texts only, in the first `columns` columns, which must all be text
+    // columns. texts(first, count, out) fills out[k * columns + c] with the UTF-8 text of row
+    // first + k (0-based) in column c, a view without data for a null value; a view of the same bytes
+    // as the column before it in that row is held once. No Value is made per cell, so a long list is
+    // imported at the cost of copying its bytes once; a long one is built on several threads, which
+    // may call `texts` at the same time for different rows.
+    using TextsOfRows = std::function<void(std::size_t first, std::size_t count, std::string_view *out)>;
+    long ImportTexts(std::size_t rows, int columns, const TextsOfRows &texts);
 
     long RowCount() const;         // rows in view
     long FilteredCount() const;
@@ -133,10 +137,21 @@ public:
     // An expression of the object (computed field, colour) for a row in view (1-based; 0 for rows
     // independent ones such as sums over all). Parsed once per text and kept. Null when invalid.
     Value Evaluate(const QString &expression, long row) const;
-    // Evaluates a text expression once parsed for every row in view, in order, and hands each
-    // result that is not null to `each` with its row (1-based); the bytes are valid until `each`
-    // returns. The rows visited, or −1 when the expression does not parse or gives no text.
-    long ForEachText(const QString &expression, const std::function<void(long, std::string_view)> &each) const;
+    // Consecutive rows in view and their texts: texts[k] is the text of row first + k (0-based), a
+    // view without data for a null value. The texts of a text column's own cells stay valid until the
+    // rows change (`lasting`); computed ones only until `each` returns.
+    struct TextRun
+    {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        const std::string_view *texts = nullptr;
+        bool lasting = false;
+    };
+    // Evaluates a text expression once parsed for every row in view and hands the results to `each`
+    // a run of rows at a time, in order. A text column by itself is read from its cells, split over up
+    // to `threads` threads for many rows: `each` may then be called at the same time for different
+    // runs. The rows visited, or −1 when the expression does not parse or gives no text.
+    long ForEachText(const QString &expression, const std::function<void(const TextRun &)> &each, int threads = 1) const;
     // The value of the computed field `name` in a row.
     Value ComputeValue(const QString &name, long row) const;
     int GroupCount() const;

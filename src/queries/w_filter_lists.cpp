@@ -7,14 +7,15 @@
 #include "datawindow/datawindow.h"
 #include "platform/format.h"
 #include "platform/functions.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,163 +85,213 @@ QString codeTableDisplay(const QString &values, const QString &data)
     return slash < 0 ? before : before.mid(slash + 1);
 }
 
-} // namespace
-
-namespace {
-
-// The distinct display texts in the order first met, each with the value text of the row that
-// produced it. Texts are kept as UTF-8 bytes in one pool and found through an open-addressing table
-// of their hashes, so n rows cost n look-ups and no QString or allocation per row.
-class DistinctTexts
+// Storage for a few large arrays of one list: on huge pages where the system offers them, so that
+// a million entries cost a few page faults instead of thousands.
+struct FreeLarge
 {
-public:
-    // Room for `rows` distinct texts from the start: a table that never grows is never copied, and
-    // the pages of a large one that few values reach are never touched.
-    explicit DistinctTexts(std::size_t rows)
-    {
-        m_entries.reserve(rows);
-        m_pending.reserve(Batch);
+    void operator()(void *p) const { std::free(p); }
+};
+template <class T>
+using Large = std::unique_ptr<T[], FreeLarge>;
+
+template <class T>
+Large<T> allocateLarge(std::size_t count, bool zeroed)
+{
+    const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(T);
+    constexpr std::size_t Huge = std::size_t(2) << 20;
+    void *p = nullptr;
+#ifdef MADV_HUGEPAGE
+    const std::size_t whole = (bytes + Huge - 1) & ~(Huge - 1);
+    if (bytes >= Huge && (p = std::aligned_alloc(Huge, whole)))
+        madvise(p, whole, MADV_HUGEPAGE);
+#endif
+    if (!p)
+        p = std::malloc(bytes);
+    if (!p)
+        throw std::bad_alloc();
+    if (zeroed)
+        std::memset(p, 0, bytes);
+    return Large<T>(static_cast<T *>(p));
+}
+
+// A 32-bit hash of a text, never 0 (0 marks "no text"): a short text takes two loads and two
+// multiplications, a longer one a multiplication more per 16 bytes.
+std::uint64_t load64(const char *p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+std::uint64_t load32(const char *p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+std::uint64_t mix(std::uint64_t a, std::uint64_t b)
+{
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return std::uint64_t(r) ^ std::uint64_t(r >> 64);
+}
+std::uint32_t hashText(std::string_view t)
+{
+    constexpr std::uint64_t K0 = 0xa0761d6478bd642full, K1 = 0xe7037ed1a0b428dbull, K2 = 0x8ebc6af09c88c6e3ull;
+    const char *p = t.data();
+    const std::size_t n = t.size();
+    std::uint64_t h = K2 ^ n, a = 0, b = 0;
+    if (n > 16) {
+        std::size_t i = 0;
+        for (; n - i > 16; i += 16)
+            h = mix(load64(p + i) ^ K0, load64(p + i + 8) ^ h);
+        a = load64(p + n - 16);
+        b = load64(p + n - 8);
+    } else if (n >= 8) {
+        a = load64(p);
+        b = load64(p + n - 8);
+    } else if (n >= 4) {
+        a = load32(p);
+        b = load32(p + n - 4);
+    } else if (n > 0) {
+        a = (std::uint64_t(std::uint8_t(p[0])) << 16) | (std::uint64_t(std::uint8_t(p[n / 2])) << 8) | std::uint8_t(p[n - 1]);
+    }
+    const std::uint64_t r = mix(mix(a ^ K0, b ^ K1 ^ h), K2);
+    const auto h32 = std::uint32_t(r ^ (r >> 32));
+    return h32 ? h32 : 1;
+}
+
+// Marks in `first` every entry i of `texts` (hash[i] 0: no text) that no entry before it equals.
+// The entries are split by their hash over a few threads, each with its own small table, so that a
+// million texts are found in tables that stay in the cores' caches.
+void markFirst(const std::string_view *texts, const std::uint32_t *hash, std::size_t n, std::uint8_t *first)
+{
+    const int parts = rt::parallelParts(n, std::size_t(1) << 16);
+    std::memset(first, 0, n);
+    rt::runParts(parts, [&](int p) {
+        // A slot holds an entry's number (from 1) and its hash, so that a probe seldom has to look
+        // at an entry's bytes and the table grows without them.
+        // Filled to at most 5/8 before it grows; the texts of a part are about n / parts.
         std::size_t size = 1024;
-        while (size < 2 * rows)
+        while (5 * size < 8 * (n / std::size_t(parts) + n / std::size_t(parts) / 32))
             size *= 2;
-        resize(size);
-    }
-
-    // Texts are taken in small batches: their bytes go to the pool at once and the table slot of
-    // each is fetched ahead, so that a list of a million values does not wait for memory a million
-    // times in a row. A text already met is dropped from the pool again.
-    void add(std::string_view display, std::string_view value)
-    {
-        const std::uint64_t full = std::hash<std::string_view>{}(display);
-        Entry e{std::uint32_t(full ^ (full >> 32)), std::uint32_t(m_pool.size()), std::uint32_t(display.size()),
-                std::uint32_t(m_pool.size()), std::uint32_t(value.size())};
-        m_pool.append(display);
-        if (value.data() != display.data() || value.size() != display.size()) {
-            e.value = std::uint32_t(m_pool.size());
-            m_pool.append(value);
-        }
-        if (2 * (m_entries.size() + m_pending.size() + 1) > m_size)
-            resize(2 * m_size);
-        __builtin_prefetch(&m_slots[e.hash & (m_size - 1)]);
-        m_pending.push_back(e);
-        if (m_pending.size() == Batch)
-            flush();
-    }
-
-    // The entries in order, once every text has been added.
-    std::size_t size()
-    {
-        flush();
-        return m_entries.size();
-    }
-    std::string_view display(std::size_t i) const { return text(m_entries[i].display, m_entries[i].displaySize); }
-    std::string_view value(std::size_t i) const
-    {
-        const Entry &e = m_entries[i];
-        // The same bytes when the value text is the display text, so that the list holds them once.
-        return e.value == e.display && e.valueSize == e.displaySize ? display(i) : text(e.value, e.valueSize);
-    }
-
-private:
-    static constexpr std::size_t Batch = 16;
-
-    struct Entry
-    {
-        std::uint32_t hash;
-        std::uint32_t display, displaySize, value, valueSize;   // places in the pool
-    };
-    // A text of the pool; never null, so that an empty value text stays a text.
-    std::string_view text(std::uint32_t at, std::uint32_t size) const
-    {
-        return size ? std::string_view(m_pool.data() + at, size) : std::string_view("", 0);
-    }
-
-    // Enters the pending texts in their order; each one's bytes move down over those dropped before it.
-    void flush()
-    {
-        if (m_pending.empty())
-            return;
-        std::uint32_t write = m_pending.front().display;
-        const std::size_t mask = m_size - 1;
-        for (Entry e : m_pending) {
-            const std::string_view display = text(e.display, e.displaySize);
-            std::size_t i = e.hash & mask;
-            bool known = false;
-            for (;; i = (i + 1) & mask) {
-                const std::uint64_t slot = m_slots[i];
-                if (slot == 0)
-                    break;
-                if (std::uint32_t(slot >> 32) == e.hash) {
-                    const Entry &k = m_entries[std::uint32_t(slot) - 1];
-                    if (text(k.display, k.displaySize) == display) {
+        Large<std::uint64_t> table = allocateLarge<std::uint64_t>(size, true);
+        std::size_t used = 0;
+        const auto grow = [&] {
+            Large<std::uint64_t> bigger = allocateLarge<std::uint64_t>(2 * size, true);
+            const std::size_t mask = 2 * size - 1;
+            for (std::size_t k = 0; k < size; ++k)
+                if (const std::uint64_t slot = table[k]) {
+                    std::size_t i = std::uint32_t(slot >> 32) & mask;
+                    while (bigger[i] != 0)
+                        i = (i + 1) & mask;
+                    bigger[i] = slot;
+                }
+            table = std::move(bigger);
+            size *= 2;
+        };
+        const auto mine = [&](std::uint32_t h) { return h != 0 && int((std::uint64_t(h) * std::uint64_t(parts)) >> 32) == p; };
+        // Entries are taken in small batches whose slots are fetched ahead, so that a long list does
+        // not wait for memory once per entry in a row.
+        constexpr std::size_t Batch = 16;
+        std::size_t batch[Batch];
+        std::size_t pending = 0;
+        const auto enter = [&] {
+            const std::size_t mask = size - 1;
+            for (std::size_t b = 0; b < pending; ++b) {
+                const std::size_t e = batch[b];
+                const std::uint32_t h = hash[e];
+                std::size_t i = h & mask;
+                bool known = false;
+                for (;; i = (i + 1) & mask) {
+                    const std::uint64_t slot = table[i];
+                    if (slot == 0)
+                        break;
+                    if (std::uint32_t(slot >> 32) == h && texts[std::uint32_t(slot) - 1] == texts[e]) {
                         known = true;
                         break;
                     }
                 }
+                if (!known) {
+                    table[i] = (std::uint64_t(h) << 32) | std::uint64_t(e + 1);
+                    first[e] = 1;
+                    ++used;
+                }
             }
-            if (known)
+            pending = 0;
+        };
+        for (std::size_t e = 0; e < n; ++e) {
+            if (!mine(hash[e]))
                 continue;
-            const std::uint32_t bytes = e.displaySize + (e.value != e.display ? e.valueSize : 0);
-            if (write != e.display) {
-                std::memmove(m_pool.data() + write, m_pool.data() + e.display, bytes);
-                e.value = e.value != e.display ? write + e.displaySize : write;
-                e.display = write;
+            if (8 * (used + pending + 1) > 5 * size) {
+                enter();
+                grow();
             }
-            write += bytes;
-            m_slots[i] = (std::uint64_t(e.hash) << 32) | std::uint64_t(m_entries.size() + 1);
-            m_entries.push_back(e);
+            __builtin_prefetch(&table[hash[e] & (size - 1)]);
+            batch[pending++] = e;
+            if (pending == Batch)
+                enter();
         }
-        m_pool.resize(write);
-        m_pending.clear();
+        enter();
+    });
+}
+
+// Entry numbers in order.
+struct Entries
+{
+    Large<std::uint32_t> at;
+    std::size_t size = 0;
+    std::uint32_t operator[](std::size_t j) const { return at[j]; }
+};
+
+// The entries of `texts` that are the first of their text, in order.
+Entries firstOfEach(const std::string_view *texts, const std::uint32_t *hash, std::size_t n)
+{
+    Large<std::uint8_t> first = allocateLarge<std::uint8_t>(n, false);
+    markFirst(texts, hash, n, first.get());
+    const int parts = rt::parallelParts(n, std::size_t(1) << 18);
+    std::vector<std::size_t> start(std::size_t(parts) + 1, 0);
+    rt::runParts(parts, [&](int p) {
+        std::size_t count = 0;
+        for (std::size_t e = rt::partBegin(n, parts, p), end = rt::partBegin(n, parts, p + 1); e < end; ++e)
+            count += first[e];
+        start[std::size_t(p) + 1] = count;
+    });
+    for (int p = 0; p < parts; ++p)
+        start[std::size_t(p) + 1] += start[std::size_t(p)];
+    Entries out{allocateLarge<std::uint32_t>(start.back(), false), start.back()};
+    rt::runParts(parts, [&](int p) {
+        std::uint32_t *at = out.at.get() + start[std::size_t(p)];
+        for (std::size_t e = rt::partBegin(n, parts, p), end = rt::partBegin(n, parts, p + 1); e < end; ++e)
+            if (first[e])
+                *at++ = std::uint32_t(e);
+    });
+    return out;
+}
+
+// Computed texts last only while they are handed over: they are kept here, in blocks that never move.
+class TextPool
+{
+public:
+    std::string_view keep(std::string_view t)
+    {
+        if (t.size() > m_left) {
+            const std::size_t size = std::max(t.size(), Block);
+            m_blocks.emplace_back(new char[size]);
+            m_at = m_blocks.back().get();
+            m_left = size;
+        }
+        if (!t.empty())
+            std::memcpy(m_at, t.data(), t.size());
+        const std::string_view kept(m_at, t.size());
+        m_at += t.size();
+        m_left -= t.size();
+        return kept;
     }
 
-    // A slot holds an entry's number (from 1) and its 32-bit hash, so that a probe seldom has to
-    // look at an entry's bytes and the table grows without them.
-    // A large table sits on huge pages where the system offers them: its slots are reached at
-    // random, and small pages would cost a page fault and a TLB miss for nearly every one.
-    static std::uint64_t *allocateSlots(std::size_t size)
-    {
-        const std::size_t bytes = size * sizeof(std::uint64_t);
-        constexpr std::size_t Huge = std::size_t(2) << 20;
-        void *p = nullptr;
-#ifdef MADV_HUGEPAGE
-        if (bytes >= Huge && bytes % Huge == 0 && (p = std::aligned_alloc(Huge, bytes)))
-            madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-        if (!p)
-            p = std::malloc(bytes);
-        if (!p)
-            throw std::bad_alloc();
-        std::memset(p, 0, bytes);
-        return static_cast<std::uint64_t *>(p);
-    }
-    void resize(std::size_t size)
-    {
-        Slots table(allocateSlots(size));
-        const std::size_t mask = size - 1;
-        for (std::size_t k = 0; k < m_size; ++k) {
-            const std::uint64_t slot = m_slots[k];
-            if (slot == 0)
-                continue;
-            std::size_t i = std::uint32_t(slot >> 32) & mask;
-            while (table[i] != 0)
-                i = (i + 1) & mask;
-            table[i] = slot;
-        }
-        m_slots = std::move(table);
-        m_size = size;
-    }
-    struct Free
-    {
-        void operator()(std::uint64_t *p) const { std::free(p); }
-    };
-    using Slots = std::unique_ptr<std::uint64_t[], Free>;
-
-    std::string m_pool;
-    std::vector<Entry> m_entries;
-    std::vector<Entry> m_pending;
-    Slots m_slots;
-    std::size_t m_size = 0;
+private:
+    static constexpr std::size_t Block = std::size_t(1) << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_at = nullptr;
+    std::size_t m_left = 0;
 };
 
 std::string utf8(const QString &s)
@@ -252,8 +303,10 @@ std::string utf8(const QString &s)
 } // namespace
 
 // One pass over the caller's rows. The value text of every row comes from one expression parsed
-// once (String(column, format) or the column itself) as UTF-8; a code table's or a drop-down
-// child's display text is worked out once per distinct value, not per row.
+// once (String(column, format) or the column itself) as UTF-8; a text column's values stay views of
+// its cells, whose rows do not change while the list is made. The distinct values are found first;
+// a code table's or a drop-down child's display text is worked out once per distinct value, and the
+// distinct display texts are found among those, each with the value text of its first row.
 void w_filter::of_getdata()
 {
     if (!idw_befilter || !idw_collabel || !idw_coldata)
@@ -276,36 +329,8 @@ void w_filter::of_getdata()
 
     const QString head = rt::Lower(ls_coldatatype).left(4);
     const bool hasFormat = !ls_editformat.isEmpty();
-
-    // Display texts by value text: a code table's entry, or the drop-down child's display column.
     const bool ddlb = ls_editstyle == u"ddlb";
     const bool dddw = ls_editstyle == u"dddw";
-    const QString ls_ddlbvalues = ddlb ? catalogue("col_ddlbvalues") : QString();
-    std::unordered_map<std::string, std::string> display;
-    if (dddw) {
-        rt::DataStore *ldw_data = nullptr;
-        idw_befilter->GetChild(ls_colname, ldw_data);
-        if (ldw_data) {
-            const QString ls_dddwdispcol = catalogue("col_dddwdispcol");
-            const QString ls_dddwdatacol = catalogue("col_dddwdatacol");
-            for (long r = 1, n = ldw_data->RowCount(); r <= n; ++r) {
-                const QString key = ldw_data->GetItemString(r, ls_dddwdatacol);
-                if (!key.isNull())
-                    display.try_emplace(utf8(key), utf8(ldw_data->GetItemString(r, ls_dddwdispcol)));
-            }
-        }
-    }
-    const auto displayOf = [&](std::string_view value) -> std::string_view {
-        if (!ddlb && !dddw)
-            return value;
-        auto it = display.find(std::string(value));
-        if (it != display.end())
-            return it->second;
-        if (dddw)
-            return {};   // no child row holds it: not offered
-        const QString shown = codeTableDisplay(ls_ddlbvalues, QString::fromUtf8(value.data(), qsizetype(value.size())));
-        return display.emplace(std::string(value), utf8(shown)).first->second;
-    };
 
     // The value text as the filter compares it: a text column as stored, a date as its date text,
     // a number in the runtime's number text; each through the column's display format when it has one.
@@ -319,22 +344,95 @@ void w_filter::of_getdata()
         valueText = QStringLiteral("String(") + ls_colname + u')';
 
     rt::DataStore *caller = idw_befilter->store();
-    DistinctTexts values(caller ? std::size_t(caller->RowCount()) : 0);
-    const long visited = caller ? caller->ForEachText(valueText, [&](long, std::string_view ls_filterdata) {
-        const std::string_view ls_data = displayOf(ls_filterdata);
-        if (!ls_data.empty())
-            values.add(ls_data, ls_filterdata);
-    })
-                                : -1;
+    if (!caller)
+        return;
+    const std::size_t rows = std::size_t(caller->RowCount());
+    Large<std::string_view> values = allocateLarge<std::string_view>(rows, false);
+    Large<std::uint32_t> hashes = allocateLarge<std::uint32_t>(rows, false);
+    TextPool computed;
+    // Without a code table or child an empty value shows as nothing and is not offered.
+    const bool shownAsStored = !ddlb && !dddw;
+    std::atomic<std::size_t> longest{0};   // bytes of the longest value
+    const long visited = caller->ForEachText(
+        valueText,
+        [&](const rt::DataStore::TextRun &run) {
+            std::size_t most = 0;
+            for (std::size_t k = 0; k < run.count; ++k) {
+                const std::string_view t = run.texts[k];
+                const bool listed = t.data() && !(shownAsStored && t.empty());
+                values[run.first + k] = listed && !run.lasting ? computed.keep(t) : t;
+                hashes[run.first + k] = listed ? hashText(t) : 0;
+                most = std::max(most, t.size());
+            }
+            for (std::size_t seen = longest.load(); most > seen && !longest.compare_exchange_weak(seen, most);)
+                ;
+        },
+        rt::parallelParts(rows, std::size_t(1) << 16));
     if (visited < 0)
         return;
-    const std::size_t n = values.size();
+    Entries listed = firstOfEach(values.get(), hashes.get(), rows);
+
+    // Display texts by value text: a code table's entry, or the drop-down child's display column.
+    std::vector<std::string_view> shown;
+    std::unordered_map<std::string, std::string> display;   // the bytes `shown` refers to
+    if (!shownAsStored) {
+        if (dddw) {
+            rt::DataStore *ldw_data = nullptr;
+            idw_befilter->GetChild(ls_colname, ldw_data);
+            if (ldw_data) {
+                const QString ls_dddwdispcol = catalogue("col_dddwdispcol");
+                const QString ls_dddwdatacol = catalogue("col_dddwdatacol");
+                for (long r = 1, n = ldw_data->RowCount(); r <= n; ++r) {
+                    const QString key = ldw_data->GetItemString(r, ls_dddwdatacol);
+                    if (!key.isNull())
+                        display.try_emplace(utf8(key), utf8(ldw_data->GetItemString(r, ls_dddwdispcol)));
+                }
+            }
+        }
+        const QString ls_ddlbvalues = ddlb ? catalogue("col_ddlbvalues") : QString();
+        std::vector<std::string_view> displays(listed.size);
+        std::vector<std::uint32_t> displayHashes(listed.size);
+        std::size_t most = 0;
+        for (std::size_t j = 0; j < listed.size; ++j) {
+            const std::string_view value = values[listed[j]];
+            std::string_view d;   // no child row holds the value: not offered
+            auto it = display.find(std::string(value));
+            if (it != display.end())
+                d = it->second;
+            else if (ddlb)
+                d = display
+                        .emplace(std::string(value),
+                                 utf8(codeTableDisplay(ls_ddlbvalues, QString::fromUtf8(value.data(), qsizetype(value.size())))))
+                        .first->second;
+            displays[j] = d;
+            displayHashes[j] = d.empty() ? 0 : hashText(d);
+            most = std::max(most, d.size());
+        }
+        longest = most;
+        const Entries firstShown = firstOfEach(displays.data(), displayHashes.data(), listed.size);
+        shown.resize(firstShown.size);
+        for (std::size_t j = 0; j < firstShown.size; ++j) {
+            shown[j] = displays[firstShown[j]];
+            listed.at[j] = listed[firstShown[j]];
+        }
+        listed.size = firstShown.size;
+    }
+
+    const std::size_t n = listed.size;
+    const auto displayOf = [&](std::size_t j) { return shown.empty() ? values[listed[j]] : shown[j]; };
     if (n > 0)
-        idw_coldata->ImportTexts(n, 2, [&](std::size_t i, int c) { return c == 0 ? values.display(i) : values.value(i); });
-    // Whatever the list offers can be typed too: the value field is as long as its widest entry.
+        idw_coldata->ImportTexts(n, 2, [&](std::size_t first, std::size_t count, std::string_view *out) {
+            for (std::size_t k = 0; k < count; ++k) {
+                out[2 * k] = displayOf(first + k);
+                out[2 * k + 1] = values[listed[first + k]];
+            }
+        });
+    // Whatever the list offers can be typed too: the value field is as long as its widest entry
+    // (a text takes no more bytes in the code page than in UTF-8).
     std::size_t widest = ValueFieldBytes;
-    for (std::size_t i = 0; i < n; ++i)
-        widest = std::max(widest, rt::cp936Length(values.display(i)));
+    for (std::size_t j = 0; j < n && longest > widest; ++j)
+        if (const std::string_view d = displayOf(j); d.size() > widest)
+            widest = std::max(widest, rt::cp936Length(d));
     if (int(widest) != m_valueLimit) {
         dw_filter->Modify(QStringLiteral("filter_coldata.dddw.limit=") + QString::number(widest));
         m_valueLimit = int(widest);

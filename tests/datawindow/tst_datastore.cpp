@@ -487,6 +487,76 @@ private slots:
         QCOMPARE(ds.ModifiedCount(), 0L);
     }
 
+    // Texts imported in bulk are the rows ImportRows makes of the same values: nulls, empty texts,
+    // one text given for two columns, rows after those held, a filter in force. The long list is
+    // built in parts on several threads and keeps its order.
+    void importTextsHoldsWhatImportRowsHolds()
+    {
+        QString error;
+        const auto object = std::shared_ptr<const rt::DataObject>(rt::DataObject::fromJson(
+            R"j({ "name": "t", "source": { "external": true }, "columns": [
+                 { "name": "a", "type": "char(60)" }, { "name": "b", "type": "char(60)" },
+                 { "name": "n", "type": "long" } ] })j",
+            &error));
+        QVERIFY2(object, qPrintable(error));
+        constexpr std::size_t Rows = 150000;
+        const char *const heads[] = {"", "ab", "长的前缀", "一段超过十六个字节的前缀文本"};
+        std::vector<std::string> a(Rows), b(Rows);
+        const auto isNull = [](std::size_t i, int c) { return c == 0 ? i % 11 == 3 : i % 13 == 5; };
+        for (std::size_t i = 0; i < Rows; ++i) {
+            a[i] = i % 17 == 0 ? std::string() : heads[i % 4] + std::to_string(i % 40000);
+            b[i] = i % 3 == 0 ? a[i] : "乙" + std::to_string(i);
+        }
+        const auto textOf = [&](std::size_t i, int c) -> std::string_view {
+            if (isNull(i, c))
+                return {};
+            // Every other row gives column b the very bytes of column a.
+            return c == 0 || i % 2 == 0 ? std::string_view(a[i]) : std::string_view(b[i]);
+        };
+        const auto fill = [&](std::size_t first, std::size_t count, std::string_view *out) {
+            for (std::size_t k = 0; k < count; ++k)
+                for (int c = 0; c < 2; ++c)
+                    out[k * 2 + std::size_t(c)] = textOf(first + k, c);
+        };
+        QList<QList<Value>> values;
+        for (std::size_t i = 0; i < Rows; ++i) {
+            QList<Value> row;
+            for (int c = 0; c < 2; ++c) {
+                const std::string_view t = textOf(i, c);
+                row << (t.data() ? Value(QString::fromUtf8(t.data(), qsizetype(t.size()))) : Value());
+            }
+            values << row;
+        }
+        for (const QString &filter : {QString(), QStringLiteral("a <> 'ab7'")}) {
+            DataStore bulk, one;
+            bulk.SetDataObject(object);
+            one.SetDataObject(object);
+            for (DataStore *ds : {&bulk, &one}) {
+                QCOMPARE(ds->ImportRows({{"先", "前", 1}}), 1L);
+                if (!filter.isEmpty())
+                    QCOMPARE(ds->SetFilter(filter), 1);
+            }
+            QCOMPARE(bulk.ImportTexts(Rows, 2, fill), long(Rows));
+            QCOMPARE(one.ImportRows(values), long(Rows));
+            QCOMPARE(bulk.RowCount(), one.RowCount());
+            QCOMPARE(bulk.FilteredCount(), one.FilteredCount());
+            for (long r = 1; r <= bulk.RowCount(); ++r)
+                for (int c = 1; c <= 3; ++c)
+                    if (bulk.GetItem(r, c) != one.GetItem(r, c) || bulk.GetRowStatus(r) != DwItemStatus::NotModified)
+                        QFAIL(qPrintable(QStringLiteral("row %1, column %2 (filter %3)").arg(r).arg(c).arg(filter)));
+            // A text held once for two columns is still two items.
+            const long shared = 4;   // a row whose b was given a's bytes, in view with either filter
+            QCOMPARE(bulk.SetItem(shared, "b", Value("新")), 1);
+            QCOMPARE(bulk.GetItemString(shared, "a"), one.GetItemString(shared, "a"));
+            QCOMPARE(bulk.GetItemString(shared, "b"), QStringLiteral("新"));
+        }
+        DataStore bad;
+        bad.SetDataObject(object);
+        QCOMPARE(bad.ImportTexts(2, 3, fill), -1L);   // n is no text column
+        QCOMPARE(bad.ImportTexts(2, 4, fill), -1L);
+        QCOMPARE(bad.RowCount(), 0L);
+    }
+
     void describeAndModifyThroughTheStore()
     {
         Fixture f(QStringLiteral("test_ds_lines"));

@@ -4,6 +4,9 @@
 
 #include "datawindow/dataobject.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 using namespace queriestest;
@@ -88,6 +91,102 @@ struct OddFixture
         list->GetChild(u"cust"_s, child);
         if (child)
             child->ImportRows({{v("一号"), v("k1")}, {v("二号"), v("k2")}, {v("一号"), v("k3")}, {v("重复"), v("k1")}});
+    }
+};
+
+// A caller of many rows, in more than one part for the threads that build a value list: a text
+// column of texts of every length class, repeated, empty and null; a code table; a drop-down child
+// that shows several values alike and lacks some; a number column, listed through an expression.
+const char *const ManyCaller = R"json({
+  "name": "tq_many", "presentation": "grid", "source": { "external": true }, "update": null,
+  "columns": [
+    { "name": "a", "type": "char(80)", "tab": 10 },
+    { "name": "code", "type": "char(10)", "tab": 20, "edit": { "style": "ddlb", "values": "甲\t1/乙\t2/丙\t3/" } },
+    { "name": "cust", "type": "char(10)", "tab": 30,
+      "edit": { "style": "dddw", "dataobject": "dddw_filtercoldata", "displaycolumn": "col_data",
+                "datacolumn": "col_filterdata" } },
+    { "name": "n", "type": "long", "tab": 40 }
+  ],
+  "bands": {
+    "header": { "height": 60, "objects": [
+      { "type": "text", "name": "a_t", "text": "甲", "x": 0, "y": 0, "width": 100, "height": 60 },
+      { "type": "text", "name": "code_t", "text": "代码", "x": 100, "y": 0, "width": 100, "height": 60 },
+      { "type": "text", "name": "cust_t", "text": "客户", "x": 200, "y": 0, "width": 100, "height": 60 },
+      { "type": "text", "name": "n_t", "text": "数", "x": 300, "y": 0, "width": 100, "height": 60 } ] },
+    "detail": { "height": 60, "objects": [
+      { "type": "column", "name": "a", "x": 0, "y": 0, "width": 100, "height": 60 },
+      { "type": "column", "name": "code", "x": 100, "y": 0, "width": 100, "height": 60 },
+      { "type": "column", "name": "cust", "x": 200, "y": 0, "width": 100, "height": 60 },
+      { "type": "column", "name": "n", "x": 300, "y": 0, "width": 100, "height": 60 } ] }
+  }
+})json";
+
+struct ManyFixture
+{
+    static constexpr int Rows = 150000;
+    rt::DataStore store;
+    QWidget window;
+    rt::DataWindow *list = nullptr;
+    QHash<QString, QString> shownOfCustomer;   // the child's rows
+
+    ManyFixture()
+    {
+        sharedDb();
+        QString error;
+        auto object = rt::DataObject::fromJson(QByteArray(ManyCaller), &error);
+        if (!object)
+            qWarning("tq_many: %s", qPrintable(error));
+        store.SetDataObject(std::shared_ptr<const rt::DataObject>(object));
+        list = new rt::DataWindow(&window);
+        list->SetDataStore(&store);
+        list->SetTransObject(rt::sqlca);
+        const QString heads[] = {u""_s, u"ab"_s, u"长前缀"_s, u"一段超过十六个字节的前缀"_s};
+        QList<QList<rt::Value>> rows;
+        for (int i = 0; i < Rows; ++i) {
+            // 140000 distinct texts in a scattered order, then the first of them again.
+            const int k = int((qint64(i) * 7919) % 140000);
+            rt::Value a = i % 1000 == 1 ? rt::Value() : rt::Value(i % 1000 == 0 ? QString() : heads[k % 4] + QString::number(k));
+            if (i % 1000 == 0)
+                a = rt::Value(u""_s);
+            const rt::Value code = i % 97 == 0 ? rt::Value() : rt::Value(QString::number((i / 7) % 5 + 1));
+            const rt::Value cust = rt::Value(u"k"_s + QString::number((qint64(i) * 31) % 1500));
+            const rt::Value n = i % 777 == 0 ? rt::Value() : rt::Value(i % 5000);
+            rows << QList<rt::Value>{a, code, cust, n};
+        }
+        store.ImportRows(rows);
+        rt::DataStore *child = nullptr;
+        list->GetChild(u"cust"_s, child);
+        QList<QList<rt::Value>> customers;
+        for (int k = 0; k < 1000; ++k) {
+            const QString shown = u"名"_s + QString::number(k % 300);
+            customers << QList<rt::Value>{rt::Value(shown), rt::Value(u"k"_s + QString::number(k))};
+            shownOfCustomer.insert(u"k"_s + QString::number(k), shown);
+        }
+        if (child)
+            child->ImportRows(customers);
+    }
+
+    // The value list worked out row by row: each display text once, with the value of its first row.
+    QList<QPair<QString, QString>> expected(const QString &column) const
+    {
+        QList<QPair<QString, QString>> out;
+        QSet<QString> seen;
+        const QHash<QString, QString> codes{{u"1"_s, u"甲"_s}, {u"2"_s, u"乙"_s}, {u"3"_s, u"丙"_s}};
+        for (long r = 1; r <= store.RowCount(); ++r) {
+            const QString value = store.GetItemString(r, column);
+            if (value.isNull())
+                continue;
+            QString shown = value;
+            if (column == u"code")
+                shown = codes.value(value, value);
+            else if (column == u"cust")
+                shown = shownOfCustomer.value(value);
+            if (shown.isEmpty() || seen.contains(shown))
+                continue;
+            seen.insert(shown);
+            out << qMakePair(shown, value);
+        }
+        return out;
     }
 };
 
@@ -244,6 +343,42 @@ private slots:
         long catalogueRow = 0;
         QCOMPARE(valuesOf(o.list, u"cust"_s, &catalogueRow), (Pairs{{u"一号"_s, u"k1"_s}, {u"二号"_s, u"k2"_s}}));
         QCOMPARE(catalogueRow, 4L);
+    }
+
+    // Many rows, listed on several threads: the same list as row by row, in the order of first rows,
+    // and a display text chosen from it still finds its value.
+    void valueList_manyRows_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("texts") << u"a"_s << 139720;
+        QTest::newRow("code table") << u"code"_s << 5;
+        QTest::newRow("drop-down child") << u"cust"_s << 300;
+        QTest::newRow("numbers") << u"n"_s << 5000;
+    }
+    void valueList_manyRows()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, entries);
+        ManyFixture m;
+        const Pairs expected = m.expected(column);
+        QCOMPARE(expected.size(), entries);
+        Pairs got;
+        QString chosenValue;
+        runDialog(m.list, [&](queries::w_filter &f) {
+            set(f, 1, u"filter_colname"_s, column);
+            got = queriestest::valueList(f);
+            set(f, 1, u"filter_coldata"_s, expected.last().first);
+            chosenValue = cell(f, 1, "filter_colfilterdata");
+            f.cb_cancel_clicked();
+        });
+        QCOMPARE(got.size(), expected.size());
+        const auto differs = std::mismatch(got.begin(), got.end(), expected.begin());
+        if (differs.first != got.end())
+            QFAIL(qPrintable(u"entry %1: %2/%3, expected %4/%5"_s.arg(differs.first - got.begin())
+                                 .arg(differs.first->first, differs.first->second, differs.second->first,
+                                      differs.second->second)));
+        QCOMPARE(chosenValue, expected.last().second);
     }
 
     void valueList_columnNotInTheCatalogueKeepsTheList()
