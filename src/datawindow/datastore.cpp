@@ -270,6 +270,7 @@ void DataStore::Impl::clearRows()
     stored.clear();
     storedTexts.clear();
     arena = Arena();
+    readTexts = Arena();
     ++generation;
 }
 

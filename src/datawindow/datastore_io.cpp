@@ -17,11 +17,13 @@ namespace rt {
 
 using dsdetail::Arena;
 using dsdetail::Cell;
+using dsdetail::MaxAmount;
+using dsdetail::MaxAmountDouble;
+using dsdetail::MsPerDay;
+using dsdetail::parseDateTime;
 using dsdetail::Row;
 
 namespace {
-
-constexpr std::int64_t MsPerDay = 86400000;
 
 int digits(const char *p, int n)
 {
@@ -82,33 +84,50 @@ bool parseTime(std::string_view t, std::int64_t &ms)
     return true;
 }
 
+} // namespace
+
+namespace dsdetail {
+
 // The form the program itself stores, "yyyy-mm-dd hh:mm:ss", read without the general scan: a list
 // of a million advertisements reads a million of them. False when `t` is not in that very form.
-bool parseStoredDateTime(std::string_view t, std::int64_t &jd, std::int64_t &ms)
+bool parseStoredDateTime(std::string_view t, std::int64_t &jd, std::int64_t &ms, DayMemo *memo)
 {
     if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
         return false;
     const auto digit = [&](std::size_t i) { return unsigned(t[i]) - unsigned('0'); };
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+    for (std::size_t i : {11, 12, 14, 15, 17, 18})
+        if (digit(i) > 9)
+            return false;
+    const int h = int(digit(11) * 10 + digit(12)), mi = int(digit(14) * 10 + digit(15)), s = int(digit(17) * 10 + digit(18));
+    if (h > 23 || mi > 59 || s > 59)
+        return false;
+    ms = ((std::int64_t(h) * 60 + mi) * 60 + s) * 1000;
+    if (memo && memo->jd >= 0 && std::memcmp(memo->text, t.data(), 10) == 0) {
+        jd = memo->jd;
+        return true;
+    }
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
         if (digit(i) > 9)
             return false;
     const int y = int(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
     const int m = int(digit(5) * 10 + digit(6)), d = int(digit(8) * 10 + digit(9));
-    const int h = int(digit(11) * 10 + digit(12)), mi = int(digit(14) * 10 + digit(15)), s = int(digit(17) * 10 + digit(18));
     static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || m < 1 || m > 12 || d < 1 || h > 23 || mi > 59 || s > 59)
+    if (y < 1 || m < 1 || m > 12 || d < 1)
         return false;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
         return false;
     jd = julianDayFromCivil(y, m, d);
-    ms = ((std::int64_t(h) * 60 + mi) * 60 + s) * 1000;
+    if (memo) {
+        std::memcpy(memo->text, t.data(), 10);
+        memo->jd = jd;
+    }
     return true;
 }
 
-bool parseDateTime(std::string_view t, ColumnKind kind, std::int64_t &out)
+bool parseDateTime(std::string_view t, ColumnKind kind, std::int64_t &out, DayMemo *memo)
 {
-    if (std::int64_t jd = 0, ms = 0; kind != ColumnKind::Time && parseStoredDateTime(t, jd, ms)) {
+    if (std::int64_t jd = 0, ms = 0; kind != ColumnKind::Time && parseStoredDateTime(t, jd, ms, memo)) {
         out = kind == ColumnKind::Date ? jd : jd * MsPerDay + ms;
         return true;
     }
@@ -144,6 +163,20 @@ bool parseDateTime(std::string_view t, ColumnKind kind, std::int64_t &out)
     return true;
 }
 
+// A date as another program may have stored it counts only in the program's own form: yyyy-mm-dd,
+// then nothing or a time after ' ' or 'T'.
+bool readDateTime(std::string_view t, ColumnKind kind, std::int64_t &out, DayMemo *memo)
+{
+    if (kind != ColumnKind::Time
+        && (t.size() < 10 || t[4] != '-' || t[7] != '-' || t.front() == ' ' || t.back() == ' '))
+        return false;
+    return parseDateTime(t, kind, out, memo);
+}
+
+} // namespace dsdetail
+
+namespace {
+
 // Plain decimal text ("-12.5") into raw four-place units.
 bool parseDecimal(std::string_view t, std::int64_t &raw)
 {
@@ -155,20 +188,6 @@ bool parseDecimal(std::string_view t, std::int64_t &raw)
     return true;
 }
 
-// Whole units whose value x 10^4 still fits the 64-bit raw of an amount; beyond them an amount is
-// not one the program can hold.
-constexpr std::int64_t MaxAmount = 922337203685477;
-constexpr double MaxAmountDouble = 922337203685477.0;
-
-// A date as another program may have stored it counts only in the program's own form: yyyy-mm-dd,
-// then nothing or a time after ' ' or 'T'.
-bool readDateTime(std::string_view t, ColumnKind kind, std::int64_t &out)
-{
-    if (kind != ColumnKind::Time
-        && (t.size() < 10 || t[4] != '-' || t[7] != '-' || t.front() == ' ' || t.back() == ' '))
-        return false;
-    return parseDateTime(t, kind, out);
-}
 
 QString quoteIdent(const QString &name)
 {
@@ -397,21 +416,14 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
 
     // Rows that hold nothing but what was read can go before the new ones are built, and their
     // storage is reused for them; rows with pending changes stay until the read has succeeded.
-    bool pending = !d->deleted.empty();
-    for (std::size_t i = 0; i < d->all.size() && !pending; ++i)
+    // Rows still exactly as read have nothing pending, and a million of them need not be looked at.
+    bool pending = !d->readCurrent && !d->deleted.empty();
+    for (std::size_t i = 0; i < d->all.size() && !pending && !d->readCurrent; ++i)
         pending = d->all[i]->status != DwItemStatus::NotModified;
-    Arena fresh;
+    Arena fresh, freshTexts;
     std::vector<Row *> rows;
     std::vector<std::unique_ptr<sqlite3_value, Impl::StoredDeleter>> stored;
     std::unordered_map<const char *, std::size_t> storedTexts;
-    const int n = d->ncols;
-    std::vector<ColumnKind> kinds;
-    for (const auto &c : d->cols)
-        kinds.push_back(c.kind);
-    // Holding the connection's mutex over the whole read makes the values protected for the
-    // sqlite3_value calls and spares every column call a lock of its own.
-    sqlite3_mutex *mutex = sqlite3_db_mutex(db);
-    sqlite3_mutex_enter(mutex);
     int rc = sqlite3_step(st);
     const bool reuse = !pending && (rc == SQLITE_ROW || rc == SQLITE_DONE);
     if (reuse) {
@@ -422,112 +434,31 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
         d->view.clear();
         d->filtered.clear();
         d->arena.rewind();
+        d->readTexts.rewind();
+    } else {
+        rows.reserve(d->all.size());
     }
     Arena &arena = reuse ? d->arena : fresh;
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        Row *r = d->newRow(arena, DwItemStatus::NotModified);
-        Cell *cells = d->cells(r);
-        std::uint64_t *nulls = d->nulls(r);
-        for (int c = 0; c < n; ++c) {
-            sqlite3_value *v = sqlite3_column_value(st, c);
-            const int type = sqlite3_value_type(v);
-            if (type == SQLITE_NULL)
-                continue;
-            bool ok = true;
-            bool keep = false;   // the value as stored is kept beside the cell
-            // A blob is copied before its bytes are asked for as text, which would make it one.
-            sqlite3_value *copy = type == SQLITE_BLOB ? sqlite3_value_dup(v) : nullptr;
-            Cell &cell = cells[c];
-            auto text = [v] {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-                return std::string_view(p ? p : "", p ? std::size_t(sqlite3_value_bytes(v)) : 0);
-            };
-            switch (kinds[std::size_t(c)]) {
-            case ColumnKind::Char: {
-                const std::string_view t = text();
-                if (type != SQLITE_BLOB && isValidUtf8(t)) {
-                    cell.s = arena.text(t.data(), t.size());
-                } else {
-                    // Shown with replacement characters; found by the bytes as stored.
-                    const QByteArray mended = QString::fromUtf8(t.data(), qsizetype(t.size())).toUtf8();
-                    cell.s = arena.text(mended.constData(), std::size_t(mended.size()));
-                    keep = true;
-                }
-                break;
-            }
-            case ColumnKind::Decimal:
-                if (type == SQLITE_INTEGER) {
-                    const std::int64_t whole = sqlite3_value_int64(v);
-                    ok = whole >= -MaxAmount && whole <= MaxAmount;
-                    cell.i = ok ? whole * Decimal::One : 0;
-                } else if (type == SQLITE_FLOAT) {
-                    const double x = sqlite3_value_double(v);
-                    ok = x >= -MaxAmountDouble && x <= MaxAmountDouble;   // false for NaN and the infinities
-                    cell.i = ok ? std::llround(x * double(Decimal::One)) : 0;
-                } else {
-                    ok = false;
-                }
-                break;
-            case ColumnKind::Long:
-                if (type == SQLITE_INTEGER) {
-                    const std::int64_t x = sqlite3_value_int64(v);
-                    ok = x >= INT32_MIN && x <= INT32_MAX;
-                    cell.i = ok ? x : 0;
-                } else if (type == SQLITE_FLOAT) {
-                    const double x = sqlite3_value_double(v);
-                    ok = x >= double(INT32_MIN) && x <= double(INT32_MAX) && x == std::trunc(x);
-                    cell.i = ok ? std::int64_t(x) : 0;
-                } else {
-                    ok = false;
-                }
-                break;
-            case ColumnKind::Number:
-                ok = type == SQLITE_INTEGER || (type == SQLITE_FLOAT && std::isfinite(sqlite3_value_double(v)));
-                cell.d = ok ? sqlite3_value_double(v) : 0;
-                break;
-            case ColumnKind::Date:
-            case ColumnKind::DateTime:
-            case ColumnKind::Time:
-                ok = type == SQLITE_TEXT && readDateTime(text(), kinds[std::size_t(c)], cell.i);
-                if (!ok)
-                    cell.i = 0;
-                break;
-            }
-            // A value the column's type cannot hold reads as null, as a mistyped cell would.
-            if (ok)
-                nulls[c >> 6] &= ~(std::uint64_t(1) << (c & 63));
-            if (!ok || keep) {
-                if (!copy)
-                    copy = sqlite3_value_dup(v);
-                if (copy) {
-                    stored.emplace_back(copy);
-                    if (keep)
-                        storedTexts.emplace(cell.s, stored.size() - 1);
-                    else
-                        cell.i = std::int64_t(stored.size());
-                }
-            }
-        }
-        rows.push_back(r);
-    }
+    Arena &texts = reuse ? d->readTexts : freshTexts;
+    rc = dsdetail::readRows(*d, db, st, rc, arena, texts, rows, stored, storedTexts);
     if (rc != SQLITE_DONE) {
         d->error = DatabaseErrorText(db, d->trans->BusyTimeout());
-        sqlite3_mutex_leave(mutex);
         if (reuse) {
             // The old rows are gone already; what was read of the new ones is not kept either.
             d->arena.rewind();
+            d->readTexts.rewind();
             d->stored.clear();
             d->storedTexts.clear();
             d->changedRows();
         }
         return -1;
     }
-    sqlite3_mutex_leave(mutex);
     stmt = Statement();   // no statement stays open after the read
 
     if (!reuse) {
         d->discardUndo();
         d->arena = std::move(fresh);
+        d->readTexts = std::move(freshTexts);
     }
     d->stored = std::move(stored);
     d->storedTexts = std::move(storedTexts);

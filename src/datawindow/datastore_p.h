@@ -28,6 +28,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
 struct sqlite3_value;
 
 namespace rt {
@@ -212,6 +214,27 @@ struct ColInfo
 class Rows;
 struct PendingUndo;
 
+constexpr std::int64_t MsPerDay = 86400000;
+// Whole units whose value x 10^4 still fits the 64-bit raw of an amount; beyond them an amount is
+// not one the program can hold.
+constexpr std::int64_t MaxAmount = 922337203685477;
+constexpr double MaxAmountDouble = 922337203685477.0;
+
+// The last day read, by its text: rows read in the order they were entered mostly share it.
+struct DayMemo
+{
+    char text[10] = {};
+    std::int64_t jd = -1;
+};
+
+// Date, date-time and time texts into cells (Julian day, day * 86400000 + msecs, msecs); false when
+// `t` is not one. parseStoredDateTime takes only the form the program stores, "yyyy-mm-dd hh:mm:ss";
+// readDateTime only what may count as a stored date (yyyy-mm-dd, then nothing or a time after ' ' or
+// 'T'); parseDateTime also what an operator or a script may give.
+bool parseStoredDateTime(std::string_view t, std::int64_t &jd, std::int64_t &ms, DayMemo *memo = nullptr);
+bool parseDateTime(std::string_view t, ColumnKind kind, std::int64_t &out, DayMemo *memo = nullptr);
+bool readDateTime(std::string_view t, ColumnKind kind, std::int64_t &out, DayMemo *memo = nullptr);
+
 } // namespace dsdetail
 
 struct DataStore::Impl
@@ -228,6 +251,7 @@ struct DataStore::Impl
     QString error;
 
     dsdetail::Arena arena;
+    dsdetail::Arena readTexts;     // the texts of the rows as read, written by the thread that reads them
     std::vector<Row *> all;        // primary and filter buffers together, in their order
     std::vector<Row *> view;       // the primary buffer
     std::vector<Row *> filtered;   // the filter buffer
@@ -342,5 +366,16 @@ struct DataStore::Impl
     void retrieveChildren();
     int sortRows(const QString &def);
 };
+
+namespace dsdetail {
+
+// Steps `st`, standing on its first row when rc is SQLITE_ROW, to its end and builds a row of `d`'s
+// for each: row blocks in `arena`, the texts read in `texts`, and the values the columns cannot hold
+// kept in `stored`/`storedTexts`. The last step's result.
+int readRows(const DataStore::Impl &d, sqlite3 *db, sqlite3_stmt *st, int rc, Arena &arena, Arena &texts,
+             std::vector<Row *> &rows, std::vector<std::unique_ptr<sqlite3_value, DataStore::Impl::StoredDeleter>> &stored,
+             std::unordered_map<const char *, std::size_t> &storedTexts);
+
+} // namespace dsdetail
 
 } // namespace rt

@@ -130,6 +130,66 @@ private slots:
         QCOMPARE(storedForm(db, column, u"广告 WHERE 广告编号 = 'X'"_s), expected);
     }
 
+    // A read of thousands of rows steps the database on a thread of its own while the rows are built;
+    // it reads every value as a read of a few rows does, the odd ones included, and a row holding one
+    // is still found by the value as stored.
+    void largeReads()
+    {
+        const QList<std::pair<QString, QString>> odd = {
+            {u"金额"_s, u"922337203685478"_s},          {u"金额"_s, u"9e999"_s},
+            {u"金额"_s, u"'abc'"_s},                    {u"金额"_s, u"x'3130'"_s},
+            {u"登记时间"_s, u"20260507"_s},             {u"登记时间"_s, u"'2026-02-30 10:00:00'"_s},
+            {u"广告名称"_s, u"CAST(x'41e4bd' AS TEXT)"_s}, {u"广告名称"_s, u"x'41'"_s},
+            {u"备注"_s, u"CAST(x'eda080' AS TEXT)"_s},  {u"备注"_s, u"x''"_s},
+        };
+        testsupport::TestDb db;
+        QStringList ids;
+        for (qsizetype i = 0; i < odd.size(); ++i) {
+            // Spread over the read: the ordinary rows below sort between them.
+            const QString id = u"N%1+"_s.arg(i * 1100, 5, 10, QChar(u'0'));
+            db.exec(u"INSERT INTO 广告 (广告编号, 广告名称, 金额, 登记时间) VALUES ('%1', '名', 1, '2026-01-02 00:00:00')"_s.arg(id));
+            db.exec(u"UPDATE 广告 SET %1 = %2 WHERE 广告编号 = '%3'"_s.arg(odd[i].first, odd[i].second, id));
+            ids << id;
+        }
+        QVERIFY(db.connect());
+        const QStringList columns = {u"广告编号"_s, u"广告名称"_s, u"所属客户"_s, u"金额"_s, u"登记时间"_s, u"备注"_s};
+        rt::DataStore few(u"test_ds_ad"_s);
+        few.SetTransObject(rt::sqlca);
+        QCOMPARE(few.Retrieve(), long(odd.size()));
+
+        db.exec(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+                "INSERT INTO 广告 (广告编号, 广告名称, 所属客户, 金额, 登记时间) "
+                "SELECT printf('N%05d', i), '广告' || i, '客户', i * 0.25, printf('2026-%02d-%02d 08:%02d:00', i % 12 + 1, i % 28 + 1, i % 60) FROM n"_s);
+        rt::DataStore many(u"test_ds_ad"_s);
+        many.SetTransObject(rt::sqlca);
+        QCOMPARE(many.Retrieve(), long(odd.size()) + 10000);
+        for (const QString &id : ids) {
+            const long a = few.Find(u"广告编号 = '%1'"_s.arg(id), 1, few.RowCount());
+            const long b = many.Find(u"广告编号 = '%1'"_s.arg(id), 1, many.RowCount());
+            QVERIFY(a > 0 && b > 0);
+            for (const QString &c : columns) {
+                QCOMPARE(many.GetItem(b, c), few.GetItem(a, c));
+                QCOMPARE(many.GetItemString(b, c), few.GetItemString(a, c));
+            }
+        }
+        const long ordinary = many.Find(u"广告编号 = 'N07777'"_s, 1, many.RowCount());
+        QCOMPARE(many.GetItemString(ordinary, u"广告名称"_s), u"广告7777"_s);
+        QCOMPARE(many.GetItem(ordinary, u"金额"_s), rt::Value(rt::Decimal::fromRaw(7777 * rt::Decimal::One / 4)));
+        QCOMPARE(many.GetItem(ordinary, u"登记时间"_s), rt::Value(QDateTime(QDate(2026, 7777 % 12 + 1, 7777 % 28 + 1), QTime(8, 7777 % 60))));
+
+        // Saved by the values as stored, which stay as they are.
+        QStringList stored;
+        for (qsizetype i = 0; i < odd.size(); ++i)
+            stored << storedForm(db, odd[i].first, u"广告 WHERE 广告编号 = '%1'"_s.arg(ids[i]));
+        for (const QString &id : ids)
+            QCOMPARE(many.SetItem(many.Find(u"广告编号 = '%1'"_s.arg(id), 1, many.RowCount()), u"所属客户"_s, rt::Value(u"改过"_s)), 1);
+        QVERIFY2(many.Update() == 1, qPrintable(many.lastError()));
+        QCOMPARE(rt::sqlca.Commit(), 0);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM 广告 WHERE 所属客户 = '改过'"_s).toLong(), odd.size());
+        for (qsizetype i = 0; i < odd.size(); ++i)
+            QCOMPARE(storedForm(db, odd[i].first, u"广告 WHERE 广告编号 = '%1'"_s.arg(ids[i])), stored[i]);
+    }
+
     // A long holds 32 bits; a key beyond them reads as null, and its row is still found to be changed
     // and deleted.
     void lineNumbers_data()
