@@ -410,16 +410,23 @@ int stepAndBuild(sqlite3 *db, sqlite3_stmt *st, int rc, const DataStore::Impl &d
     std::vector<Incoming> values(std::size_t(std::max(ncols, 1)));
     const auto build = [&](const Batch &b) { b.forEachRow(ncols, values, [&](const Incoming *v) { builder.take(v); }); };
     sqlite3_mutex *mutex = sqlite3_db_mutex(db);
-    {
-        Batch *first = queue.firstBatch();
+    // One batch stepped and built on this thread: the first always, all of them without a thread to
+    // spare or with a library built for one thread only.
+    const auto stepHere = [&] {
+        Batch *b = queue.firstBatch();
         sqlite3_mutex_enter(mutex);
-        rc = first->fill(st, asText, texts, rc);
+        rc = b->fill(st, asText, texts, rc);
         sqlite3_mutex_leave(mutex);
-        build(*first);
-    }
+        build(*b);
+    };
+    stepHere();
     if (rc != SQLITE_ROW)
         return rc;
-
+    if (!sqlite3_threadsafe()) {
+        while (rc == SQLITE_ROW)
+            stepHere();
+        return rc;
+    }
     std::thread stepper;
     try {
         stepper = std::thread([&queue, &asText, &texts, st, mutex, rc] {
@@ -440,14 +447,8 @@ int stepAndBuild(sqlite3 *db, sqlite3_stmt *st, int rc, const DataStore::Impl &d
             }
         });
     } catch (const std::system_error &) {
-        // No thread to spare: this one steps as well.
-        Batch *b = queue.firstBatch();
-        while (rc == SQLITE_ROW) {
-            sqlite3_mutex_enter(mutex);
-            rc = b->fill(st, asText, texts, rc);
-            sqlite3_mutex_leave(mutex);
-            build(*b);
-        }
+        while (rc == SQLITE_ROW)
+            stepHere();
         return rc;
     }
     // The stepping thread is told to stop and waited for however this one leaves.
