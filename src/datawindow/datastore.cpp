@@ -780,10 +780,30 @@ long DataStore::ImportTexts(std::size_t rows, int columns, const TextsOfRows &te
         return k % width > 0 && run[k].data() && run[k - 1].data() == run[k].data() && run[k - 1].size() == run[k].size();
     };
     // One block of the arena holds every new row and text. Each part of the rows fills its own
-    // stretch of it, so the bytes of each part are counted first.
+    // stretch of it, so the bytes of each part are counted first. Meanwhile two more parts make room
+    // for the rows in the buffers: without a filter the new rows go straight in, with one they are
+    // filtered first.
     const int parts = parallelParts(rows, std::size_t(1) << 16);
     std::vector<std::size_t> start(std::size_t(parts) + 1, 0);
-    runParts(parts, [&](int p) {
+    std::vector<Row *> rowsIn;
+    const bool direct = !d->filter;
+    const int extra = parts > 1 ? 2 : 0;   // a short list makes room on the calling thread
+    const auto makeRoom = [&](int which) {
+        std::vector<Row *> &buffer = !direct ? rowsIn : which == 0 ? d->all : d->view;
+        if (direct || which == 0) {
+            reserveLarge(buffer, buffer.size() + rows);
+            buffer.resize(buffer.size() + rows);
+        }
+    };
+    if (!extra) {
+        makeRoom(0);
+        makeRoom(1);
+    }
+    runParts(parts + extra, [&](int p) {
+        if (p >= parts) {
+            makeRoom(p - parts);
+            return;
+        }
         std::vector<std::string_view> run(Run * width);
         std::size_t bytes = 0;
         for (std::size_t at = partBegin(rows, parts, p), end = partBegin(rows, parts, p + 1); at < end; at += Run) {
@@ -800,22 +820,8 @@ long DataStore::ImportTexts(std::size_t rows, int columns, const TextsOfRows &te
     for (int p = 0; p < parts; ++p)
         start[std::size_t(p) + 1] += start[std::size_t(p)];
     auto *block = static_cast<std::byte *>(d->arena.allocate(start.back()));
-
-    // Without a filter the new rows go straight into the buffers; with one they are filtered first.
-    std::vector<Row *> rowsIn;
-    Row **allAt = nullptr, **viewAt = nullptr;
-    if (d->filter) {
-        reserveLarge(rowsIn, rows);
-        rowsIn.resize(rows);
-        allAt = rowsIn.data();
-    } else {
-        reserveLarge(d->all, d->all.size() + rows);
-        reserveLarge(d->view, d->view.size() + rows);
-        d->all.resize(d->all.size() + rows);
-        d->view.resize(d->view.size() + rows);
-        allAt = d->all.data() + (d->all.size() - rows);
-        viewAt = d->view.data() + (d->view.size() - rows);
-    }
+    Row **allAt = direct ? d->all.data() + (d->all.size() - rows) : rowsIn.data();
+    Row **viewAt = direct ? d->view.data() + (d->view.size() - rows) : nullptr;
     runParts(parts, [&](int p) {
         std::vector<std::string_view> run(Run * width);
         std::byte *m = block + start[std::size_t(p)];
@@ -823,8 +829,9 @@ long DataStore::ImportTexts(std::size_t rows, int columns, const TextsOfRows &te
             const std::size_t count = std::min(Run, end - at);
             std::fill_n(run.begin(), count * width, std::string_view());
             texts(at, count, run.data());
-            // The texts usually lie in some other store's rows: they are fetched a few rows ahead.
-            constexpr std::size_t Ahead = 8;
+            // The texts may lie apart in memory (in some other store's rows): they are fetched a few
+            // rows ahead.
+            constexpr std::size_t Ahead = 32;
             for (std::size_t k = 0; k < std::min(Ahead, count) * width; ++k)
                 __builtin_prefetch(run[k].data());
             for (std::size_t k = 0; k < count; ++k) {
@@ -851,7 +858,7 @@ long DataStore::ImportTexts(std::size_t rows, int columns, const TextsOfRows &te
             }
         }
     });
-    if (d->filter) {
+    if (!direct) {
         d->appendRows(rowsIn);
     } else {
         d->retrieveChildren();
@@ -1139,7 +1146,7 @@ Value DataStore::Evaluate(const QString &expression, long row) const
     return e->evaluateValue(ctx);
 }
 
-long DataStore::ForEachText(const QString &expression, const std::function<void(const TextRun &)> &each, int threads) const
+long DataStore::ForEachText(const QString &expression, const std::function<void(const TextRun &)> &each, bool inParallel) const
 {
     if (!d->object)
         return -1;
@@ -1147,16 +1154,22 @@ long DataStore::ForEachText(const QString &expression, const std::function<void(
     const std::size_t n = d->view.size();
     // A text column by itself is read straight from its cells.
     if (const int c = d->column(expression); c >= 0 && d->cols[std::size_t(c)].kind == ColumnKind::Char) {
-        const int parts = std::min(std::max(threads, 1), parallelParts(n, std::size_t(1) << 16));
+        const int parts = inParallel ? parallelParts(n, std::size_t(1) << 16) : 1;
         runParts(parts, [&](int p) {
             std::string_view run[Run];
             for (std::size_t at = partBegin(n, parts, p), end = partBegin(n, parts, p + 1); at < end; at += Run) {
                 const std::size_t count = std::min(Run, end - at);
-                // Rows and their texts are fetched some rows ahead: they lie apart in memory.
-                constexpr std::size_t Ahead = 16;
+                // A row's cell and null bits are fetched some rows ahead, its text (found in the
+                // cell) half as far: rows lie apart in memory.
+                constexpr std::size_t Ahead = 64;
                 for (std::size_t k = 0; k < count; ++k) {
-                    if (at + k + Ahead < end)
-                        __builtin_prefetch(&d->cells(d->view[at + k + Ahead])[c]);
+                    if (at + k + Ahead < end) {
+                        const Row *ahead = d->view[at + k + Ahead];
+                        __builtin_prefetch(&d->cells(ahead)[c]);
+                        __builtin_prefetch(d->nulls(ahead) + (c >> 6));
+                    }
+                    if (at + k + Ahead / 2 < end)
+                        __builtin_prefetch(d->cells(d->view[at + k + Ahead / 2])[c].s);
                     const Row *r = d->view[at + k];
                     run[k] = d->isNull(r, c) ? std::string_view() : dsdetail::textOf(d->cells(r)[c].s);
                 }

@@ -148,10 +148,11 @@ public:
         bool lasting = false;
     };
     // Evaluates a text expression once parsed for every row in view and hands the results to `each`
-    // a run of rows at a time, in order. A text column by itself is read from its cells, split over up
-    // to `threads` threads for many rows: `each` may then be called at the same time for different
-    // runs. The rows visited, or −1 when the expression does not parse or gives no text.
-    long ForEachText(const QString &expression, const std::function<void(const TextRun &)> &each, int threads = 1) const;
+    // a run of rows at a time, in order. A text column by itself is read from its cells; `inParallel`
+    // many rows of it are read on several threads, and `each` is then called at the same time for
+    // different runs. The rows visited, or −1 when the expression does not parse or gives no text.
+    long ForEachText(const QString &expression, const std::function<void(const TextRun &)> &each,
+                     bool inParallel = false) const;
     // The value of the computed field `name` in a row.
     Value ComputeValue(const QString &name, long row) const;
     int GroupCount() const;

@@ -1,5 +1,6 @@
 #include "platform/parallel.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -30,7 +31,8 @@ public:
         }
         t_inPart = true;
         std::unique_lock<std::mutex> lock(m_lock);
-        while (int(m_threads.size()) < parts - 1) {
+        const int threads = std::min(parts, int(std::min(8u, std::max(1u, std::thread::hardware_concurrency()))));
+        while (int(m_threads.size()) < threads - 1) {
             try {
                 m_threads.emplace_back([this] { work(); });
             } catch (const std::system_error &) {

@@ -11,16 +11,23 @@
 
 namespace rt {
 
-// How many parts `items` items are worth splitting into: one per `grain` items, at most 8 and the
-// machine's cores.
-inline int parallelParts(std::size_t items, std::size_t grain)
+// How many threads `items` items are worth: one per `grain` items, at most 8 and the machine's cores.
+inline int parallelThreads(std::size_t items, std::size_t grain)
 {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return int(std::max<std::size_t>(1, std::min({items / std::max<std::size_t>(grain, 1), cores, std::size_t(8)})));
 }
 
-// Calls part(p) for every p in [0, parts) and returns when all have returned. The parts run on a few
-// threads kept for the purpose; called again from within a part, or while another thread's parts
+// How many parts to split them into: a few per thread, taken by whichever thread is free, so that
+// a thread the system lets wait does not hold up the others.
+inline int parallelParts(std::size_t items, std::size_t grain)
+{
+    const int threads = parallelThreads(items, grain);
+    return threads == 1 ? 1 : 4 * threads;
+}
+
+// Calls part(p) for every p in [0, parts) and returns when all have returned. The parts run on up to
+// 8 threads (the calling one and some kept for the purpose); called again from within a part, or while another thread's parts
 // run, they run one after the other on the calling thread.
 void runParts(int parts, const std::function<void(int)> &part);
 

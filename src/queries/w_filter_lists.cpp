@@ -159,12 +159,44 @@ std::uint32_t hashText(std::string_view t)
     return h32 ? h32 : 1;
 }
 
+// A text of the list: up to 12 bytes in place (most values are that short, and the list then needs
+// not go back to the rows for them), a longer one as a view of bytes that stay put.
+class Text
+{
+public:
+    static constexpr std::size_t Inline = 12;
+    void set(std::string_view t)
+    {
+        m_size = std::uint32_t(t.size());
+        if (t.size() > Inline) {
+            const char *at = t.data();
+            std::memcpy(m_bytes, &at, sizeof at);
+        } else if (!t.empty()) {
+            std::memcpy(m_bytes, t.data(), t.size());
+        }
+    }
+    std::string_view view() const
+    {
+        if (m_size <= Inline)
+            return {m_bytes, m_size};
+        const char *at;
+        std::memcpy(&at, m_bytes, sizeof at);
+        return {at, m_size};
+    }
+    std::size_t size() const { return m_size; }
+
+private:
+    char m_bytes[Inline];
+    std::uint32_t m_size;
+};
+static_assert(sizeof(Text) == 16);
+
 // Marks in `first` every entry i of `texts` (hash[i] 0: no text) that no entry before it equals.
 // The entries are split by their hash over a few threads, each with its own small table, so that a
 // million texts are found in tables that stay in the cores' caches.
-void markFirst(const std::string_view *texts, const std::uint32_t *hash, std::size_t n, std::uint8_t *first)
+void markFirst(const Text *texts, const std::uint32_t *hash, std::size_t n, std::uint8_t *first)
 {
-    const int parts = rt::parallelParts(n, std::size_t(1) << 16);
+    const int parts = rt::parallelThreads(n, std::size_t(1) << 16);
     std::memset(first, 0, n);
     rt::runParts(parts, [&](int p) {
         // A slot holds an entry's number (from 1) and its hash, so that a probe seldom has to look
@@ -188,7 +220,9 @@ void markFirst(const std::string_view *texts, const std::uint32_t *hash, std::si
             table = std::move(bigger);
             size *= 2;
         };
-        const auto mine = [&](std::uint32_t h) { return h != 0 && int((std::uint64_t(h) * std::uint64_t(parts)) >> 32) == p; };
+        const auto mine = [&](std::uint32_t h) {
+            return (h != 0) & (int((std::uint64_t(h) * std::uint64_t(parts)) >> 32) == p);
+        };
         // Entries are taken in small batches whose slots are fetched ahead, so that a long list does
         // not wait for memory once per entry in a row.
         constexpr std::size_t Batch = 16;
@@ -205,7 +239,7 @@ void markFirst(const std::string_view *texts, const std::uint32_t *hash, std::si
                     const std::uint64_t slot = table[i];
                     if (slot == 0)
                         break;
-                    if (std::uint32_t(slot >> 32) == h && texts[std::uint32_t(slot) - 1] == texts[e]) {
+                    if (std::uint32_t(slot >> 32) == h && texts[std::uint32_t(slot) - 1].view() == texts[e].view()) {
                         known = true;
                         break;
                     }
@@ -218,17 +252,26 @@ void markFirst(const std::string_view *texts, const std::uint32_t *hash, std::si
             }
             pending = 0;
         };
-        for (std::size_t e = 0; e < n; ++e) {
-            if (!mine(hash[e]))
-                continue;
-            if (8 * (used + pending + 1) > 5 * size) {
-                enter();
-                grow();
+        // The entries of this part are picked out a block at a time without a branch per entry.
+        constexpr std::size_t Block = 256;
+        std::uint32_t picked[Block];
+        for (std::size_t from = 0; from < n; from += Block) {
+            std::size_t count = 0;
+            for (std::size_t e = from, end = std::min(n, from + Block); e < end; ++e) {
+                picked[count] = std::uint32_t(e);
+                count += mine(hash[e]);
             }
-            __builtin_prefetch(&table[hash[e] & (size - 1)]);
-            batch[pending++] = e;
-            if (pending == Batch)
-                enter();
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t e = picked[k];
+                if (8 * (used + pending + 1) > 5 * size) {
+                    enter();
+                    grow();
+                }
+                __builtin_prefetch(&table[hash[e] & (size - 1)]);
+                batch[pending++] = e;
+                if (pending == Batch)
+                    enter();
+            }
         }
         enter();
     });
@@ -243,7 +286,7 @@ struct Entries
 };
 
 // The entries of `texts` that are the first of their text, in order.
-Entries firstOfEach(const std::string_view *texts, const std::uint32_t *hash, std::size_t n)
+Entries firstOfEach(const Text *texts, const std::uint32_t *hash, std::size_t n)
 {
     Large<std::uint8_t> first = allocateLarge<std::uint8_t>(n, false);
     markFirst(texts, hash, n, first.get());
@@ -347,7 +390,7 @@ void w_filter::of_getdata()
     if (!caller)
         return;
     const std::size_t rows = std::size_t(caller->RowCount());
-    Large<std::string_view> values = allocateLarge<std::string_view>(rows, false);
+    Large<Text> values = allocateLarge<Text>(rows, false);
     Large<std::uint32_t> hashes = allocateLarge<std::uint32_t>(rows, false);
     TextPool computed;
     // Without a code table or child an empty value shows as nothing and is not offered.
@@ -360,21 +403,22 @@ void w_filter::of_getdata()
             for (std::size_t k = 0; k < run.count; ++k) {
                 const std::string_view t = run.texts[k];
                 const bool listed = t.data() && !(shownAsStored && t.empty());
-                values[run.first + k] = listed && !run.lasting ? computed.keep(t) : t;
+                values[run.first + k].set(listed && !run.lasting && t.size() > Text::Inline ? computed.keep(t) : t);
                 hashes[run.first + k] = listed ? hashText(t) : 0;
                 most = std::max(most, t.size());
             }
             for (std::size_t seen = longest.load(); most > seen && !longest.compare_exchange_weak(seen, most);)
                 ;
         },
-        rt::parallelParts(rows, std::size_t(1) << 16));
+        true);
     if (visited < 0)
         return;
     Entries listed = firstOfEach(values.get(), hashes.get(), rows);
 
     // Display texts by value text: a code table's entry, or the drop-down child's display column.
     std::vector<std::string_view> shown;
-    std::unordered_map<std::string, std::string> display;   // the bytes `shown` refers to
+    std::unordered_map<std::string, std::string> display;   // with `displays`, the bytes `shown` refers to
+    std::vector<Text> displays;
     if (!shownAsStored) {
         if (dddw) {
             rt::DataStore *ldw_data = nullptr;
@@ -390,11 +434,11 @@ void w_filter::of_getdata()
             }
         }
         const QString ls_ddlbvalues = ddlb ? catalogue("col_ddlbvalues") : QString();
-        std::vector<std::string_view> displays(listed.size);
+        displays.resize(listed.size);
         std::vector<std::uint32_t> displayHashes(listed.size);
         std::size_t most = 0;
         for (std::size_t j = 0; j < listed.size; ++j) {
-            const std::string_view value = values[listed[j]];
+            const std::string_view value = values[listed[j]].view();
             std::string_view d;   // no child row holds the value: not offered
             auto it = display.find(std::string(value));
             if (it != display.end())
@@ -404,7 +448,7 @@ void w_filter::of_getdata()
                         .emplace(std::string(value),
                                  utf8(codeTableDisplay(ls_ddlbvalues, QString::fromUtf8(value.data(), qsizetype(value.size())))))
                         .first->second;
-            displays[j] = d;
+            displays[j].set(d);
             displayHashes[j] = d.empty() ? 0 : hashText(d);
             most = std::max(most, d.size());
         }
@@ -412,19 +456,19 @@ void w_filter::of_getdata()
         const Entries firstShown = firstOfEach(displays.data(), displayHashes.data(), listed.size);
         shown.resize(firstShown.size);
         for (std::size_t j = 0; j < firstShown.size; ++j) {
-            shown[j] = displays[firstShown[j]];
+            shown[j] = displays[firstShown[j]].view();
             listed.at[j] = listed[firstShown[j]];
         }
         listed.size = firstShown.size;
     }
 
     const std::size_t n = listed.size;
-    const auto displayOf = [&](std::size_t j) { return shown.empty() ? values[listed[j]] : shown[j]; };
+    const auto displayOf = [&](std::size_t j) { return shown.empty() ? values[listed[j]].view() : shown[j]; };
     if (n > 0)
         idw_coldata->ImportTexts(n, 2, [&](std::size_t first, std::size_t count, std::string_view *out) {
             for (std::size_t k = 0; k < count; ++k) {
                 out[2 * k] = displayOf(first + k);
-                out[2 * k + 1] = values[listed[first + k]];
+                out[2 * k + 1] = values[listed[first + k]].view();
             }
         });
     // Whatever the list offers can be typed too: the value field is as long as its widest entry

@@ -96,7 +96,7 @@ struct OddFixture
 
 // A caller of many rows, in more than one part for the threads that build a value list: a text
 // column of texts of every length class, repeated, empty and null; a code table; a drop-down child
-// that shows several values alike and lacks some; a number column, listed through an expression.
+// that shows several values alike and lacks some; a number and a time, listed through expressions.
 const char *const ManyCaller = R"json({
   "name": "tq_many", "presentation": "grid", "source": { "external": true }, "update": null,
   "columns": [
@@ -105,25 +105,29 @@ const char *const ManyCaller = R"json({
     { "name": "cust", "type": "char(10)", "tab": 30,
       "edit": { "style": "dddw", "dataobject": "dddw_filtercoldata", "displaycolumn": "col_data",
                 "datacolumn": "col_filterdata" } },
-    { "name": "n", "type": "long", "tab": 40 }
+    { "name": "n", "type": "long", "tab": 40 },
+    { "name": "t", "type": "datetime", "tab": 50, "format": "yyyy-mm-dd hh:mm:ss" }
   ],
   "bands": {
     "header": { "height": 60, "objects": [
       { "type": "text", "name": "a_t", "text": "甲", "x": 0, "y": 0, "width": 100, "height": 60 },
       { "type": "text", "name": "code_t", "text": "代码", "x": 100, "y": 0, "width": 100, "height": 60 },
       { "type": "text", "name": "cust_t", "text": "客户", "x": 200, "y": 0, "width": 100, "height": 60 },
-      { "type": "text", "name": "n_t", "text": "数", "x": 300, "y": 0, "width": 100, "height": 60 } ] },
+      { "type": "text", "name": "n_t", "text": "数", "x": 300, "y": 0, "width": 100, "height": 60 },
+      { "type": "text", "name": "t_t", "text": "时", "x": 400, "y": 0, "width": 100, "height": 60 } ] },
     "detail": { "height": 60, "objects": [
       { "type": "column", "name": "a", "x": 0, "y": 0, "width": 100, "height": 60 },
       { "type": "column", "name": "code", "x": 100, "y": 0, "width": 100, "height": 60 },
       { "type": "column", "name": "cust", "x": 200, "y": 0, "width": 100, "height": 60 },
-      { "type": "column", "name": "n", "x": 300, "y": 0, "width": 100, "height": 60 } ] }
+      { "type": "column", "name": "n", "x": 300, "y": 0, "width": 100, "height": 60 },
+      { "type": "column", "name": "t", "x": 400, "y": 0, "width": 100, "height": 60 } ] }
   }
 })json";
 
 struct ManyFixture
 {
     static constexpr int Rows = 150000;
+    const QDateTime Start{QDate(2020, 1, 1), QTime(8, 0)};
     rt::DataStore store;
     QWidget window;
     rt::DataWindow *list = nullptr;
@@ -151,7 +155,8 @@ struct ManyFixture
             const rt::Value code = i % 97 == 0 ? rt::Value() : rt::Value(QString::number((i / 7) % 5 + 1));
             const rt::Value cust = rt::Value(u"k"_s + QString::number((qint64(i) * 31) % 1500));
             const rt::Value n = i % 777 == 0 ? rt::Value() : rt::Value(i % 5000);
-            rows << QList<rt::Value>{a, code, cust, n};
+            const rt::Value t = i % 501 == 0 ? rt::Value() : rt::Value(Start.addSecs(60 * ((i * 13) % 3000)));
+            rows << QList<rt::Value>{a, code, cust, n, t};
         }
         store.ImportRows(rows);
         rt::DataStore *child = nullptr;
@@ -173,7 +178,9 @@ struct ManyFixture
         QSet<QString> seen;
         const QHash<QString, QString> codes{{u"1"_s, u"甲"_s}, {u"2"_s, u"乙"_s}, {u"3"_s, u"丙"_s}};
         for (long r = 1; r <= store.RowCount(); ++r) {
-            const QString value = store.GetItemString(r, column);
+            // The time as its display format shows it.
+            const QString value = column == u"t" ? store.GetItemDateTime(r, column).toString(u"yyyy-MM-dd HH:mm:ss"_s)
+                                                 : store.GetItemString(r, column);
             if (value.isNull())
                 continue;
             QString shown = value;
@@ -355,6 +362,7 @@ private slots:
         QTest::newRow("code table") << u"code"_s << 5;
         QTest::newRow("drop-down child") << u"cust"_s << 300;
         QTest::newRow("numbers") << u"n"_s << 5000;
+        QTest::newRow("times in their format") << u"t"_s << 3000;
     }
     void valueList_manyRows()
     {
