@@ -78,9 +78,28 @@ public:
         auto *p = static_cast<char *>(allocate(size + 4));
         const auto n = std::uint32_t(size);
         std::memcpy(p, &n, 4);
-        if (size)
-            std::memcpy(p + 4, utf8, size);
+        copy(p + 4, utf8, size);
         return p;
+    }
+    // Most texts are short: two overlapping copies of a fixed size each, inside the text, cost less
+    // than a call of the general copy.
+    static void copy(char *to, const char *from, std::size_t size)
+    {
+        if (size >= 16 && size <= 32) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + size - 16, from + size - 16, 16);
+        } else if (size >= 8 && size < 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else if (size < 4) {
+            for (std::size_t i = 0; i < size; ++i)
+                to[i] = from[i];
+        } else {
+            std::memcpy(to, from, size);
+        }
     }
     // Forgets everything allocated; the chunks stay for what comes next.
     void rewind()

@@ -2,8 +2,8 @@
 //
 // A large read runs on two threads: one steps the statement and copies each row's values into a batch,
 // the calling one turns the batches into rows. SQLite's work and the store's then overlap, and a
-// million rows take little longer than SQLite takes to give them. The first batch is read on the calling
-// thread alone, so that a read of a few hundred rows starts no thread.
+// million rows take little longer than SQLite takes to give them. The first 32,768 rows are read on the
+// calling thread alone, so that the reads of most sheets start no thread.
 
 #include "datawindow/datastore_p.h"
 #include "platform/transaction.h"
@@ -34,7 +34,6 @@ struct Incoming
     std::int64_t i = 0;
     double d = 0;
     std::string_view bytes;   // of a text or a blob
-    const char *block = nullptr;   // a text already in the store's arena of texts read (`bytes` its bytes)
 };
 
 // Rows of values packed as they came: per value its type byte, then 8 bytes of an integer or a real, or
@@ -42,13 +41,15 @@ struct Incoming
 class Batch
 {
 public:
-    static constexpr std::size_t MaxRows = 2048;
-    static constexpr std::size_t MaxBytes = std::size_t(1) << 20;
+    // Large enough that handing a batch over costs little beside building its rows.
+    static constexpr std::size_t MaxRows = 8192;
+    static constexpr std::size_t MaxBytes = std::size_t(4) << 20;
+
+    std::size_t rows() const { return m_rows; }
 
     // Copies rows from `st` while it stands on one and the batch has room; the last step's result.
-    // The texts of columns the store holds as text go straight into `texts`, the batch holding where;
     // a number there is taken as the text SQLite makes of it.
-    int fill(sqlite3_stmt *st, const std::vector<char> &asText, Arena &texts, int rc)
+    int fill(sqlite3_stmt *st, const std::vector<char> &asText, int rc)
     {
         const int ncols = int(asText.size());
         m_rows = 0;
@@ -75,13 +76,9 @@ public:
                 // One call for the value, then the value's own: each column call does checks of its own.
                 sqlite3_value *value = sqlite3_column_value(st, c);
                 const int type = sqlite3_value_type(value);
-                if (asText[std::size_t(c)] && type != SQLITE_NULL && type != SQLITE_BLOB) {
-                    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(value));
-                    const char *block = texts.text(p ? p : "", p ? std::size_t(sqlite3_value_bytes(value)) : 0);
-                    put(Block, &block);
-                    continue;
-                }
-                switch (type) {
+                // A number in a column held as text is taken as the text SQLite makes of it.
+                const int as = asText[std::size_t(c)] && type != SQLITE_NULL && type != SQLITE_BLOB ? SQLITE_TEXT : type;
+                switch (as) {
                 case SQLITE_INTEGER: {
                     const std::int64_t v = sqlite3_value_int64(value);
                     put(type, &v);
@@ -95,14 +92,13 @@ public:
                 case SQLITE_TEXT:
                 case SQLITE_BLOB: {
                     // A blob's bytes as they are: asking for them as text would make it a text.
-                    const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(value))
-                                                        : sqlite3_value_blob(value);
+                    const void *p = as == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(value))
+                                                      : sqlite3_value_blob(value);
                     const auto n = std::uint32_t(p ? sqlite3_value_bytes(value) : 0);
                     room(5 + std::size_t(n) + 9 * std::size_t(ncols - c));
-                    *out = char(type);
+                    *out = char(as);
                     std::memcpy(out + 1, &n, 4);
-                    if (n)
-                        std::memcpy(out + 5, p, n);
+                    Arena::copy(out + 5, static_cast<const char *>(p), n);
                     out += 5 + std::size_t(n);
                     break;
                 }
@@ -125,12 +121,6 @@ public:
                 Incoming &v = values[std::size_t(c)];
                 v.type = static_cast<unsigned char>(*p++);
                 switch (v.type) {
-                case Block:
-                    std::memcpy(&v.block, p, sizeof v.block);
-                    p += sizeof v.block;
-                    v.type = SQLITE_TEXT;
-                    v.bytes = dsdetail::textOf(v.block);
-                    continue;
                 case SQLITE_INTEGER: std::memcpy(&v.i, p, 8); p += 8; break;
                 case SQLITE_FLOAT: std::memcpy(&v.d, p, 8); p += 8; break;
                 case SQLITE_TEXT:
@@ -143,15 +133,12 @@ public:
                 }
                 default: break;
                 }
-                v.block = nullptr;
             }
             take(values.data());
         }
     }
 
 private:
-    static constexpr int Block = 0x40;   // a text in the arena of texts read: its block's address
-
     void grow(std::size_t bytes)
     {
         const std::size_t capacity = std::max(MaxBytes + MaxBytes / 4, 2 * bytes);
@@ -269,12 +256,12 @@ public:
         std::string bytes;
     };
 
-    RowBuilder(const DataStore::Impl &d, Arena &arena, std::vector<Row *> &rows)
-        : m_d(d), m_arena(arena), m_rows(rows)
+    RowBuilder(const DataStore::Impl &d, Arena &arena, Arena &texts, std::vector<Row *> &rows)
+        : m_d(d), m_arena(arena), m_texts(texts), m_rows(rows)
     {
         for (int c = 0; c < d.ncols; ++c) {
             switch (d.cols[std::size_t(c)].kind) {
-            case ColumnKind::Char: m_texts.push_back(c); break;
+            case ColumnKind::Char: m_textColumns.push_back(c); break;
             case ColumnKind::Decimal: m_amounts.push_back(c); break;
             case ColumnKind::DateTime: m_dateTimes.push_back(c); break;
             default: m_others.push_back(c); break;
@@ -288,10 +275,10 @@ public:
         Cell *cells = m_d.cells(r);
         std::uint64_t *nulls = m_d.nulls(r);
         // The common values first, each read as general() would read it; anything else goes there.
-        for (int c : m_texts) {
+        for (int c : m_textColumns) {
             const Incoming &v = values[c];
             if (v.type == SQLITE_TEXT && isValidUtf8(v.bytes)) {
-                cells[c].s = v.block ? v.block : m_arena.text(v.bytes.data(), v.bytes.size());
+                cells[c].s = m_texts.text(v.bytes.data(), v.bytes.size());
                 held(nulls, c);
             } else if (v.type != SQLITE_NULL) {
                 general(cells, nulls, c, v);
@@ -391,8 +378,9 @@ private:
 
     const DataStore::Impl &m_d;
     Arena &m_arena;
+    Arena &m_texts;   // the texts as read, apart from the row blocks so that a pass over the rows stays dense
     std::vector<Row *> &m_rows;
-    std::vector<int> m_texts, m_amounts, m_dateTimes, m_others;
+    std::vector<int> m_textColumns, m_amounts, m_dateTimes, m_others;
     DayMemo m_day;   // rows read in the order they were entered share their days
     std::vector<Odd> m_odd;
 };
@@ -400,7 +388,7 @@ private:
 // Steps `st`, standing on its first row when rc is SQLITE_ROW, to its end, and gives every row to
 // `builder`; the last step's result. Past the first batch the stepping runs on a thread of its own
 // while this one builds; nothing else may use the connection meanwhile.
-int stepAndBuild(sqlite3 *db, sqlite3_stmt *st, int rc, const DataStore::Impl &d, Arena &texts, RowBuilder &builder)
+int stepAndBuild(sqlite3 *db, sqlite3_stmt *st, int rc, const DataStore::Impl &d, RowBuilder &builder)
 {
     const int ncols = d.ncols;
     std::vector<char> asText;
@@ -410,16 +398,23 @@ int stepAndBuild(sqlite3 *db, sqlite3_stmt *st, int rc, const DataStore::Impl &d
     std::vector<Incoming> values(std::size_t(std::max(ncols, 1)));
     const auto build = [&](const Batch &b) { b.forEachRow(ncols, values, [&](const Incoming *v) { builder.take(v); }); };
     sqlite3_mutex *mutex = sqlite3_db_mutex(db);
-    // One batch stepped and built on this thread: the first always, all of them without a thread to
-    // spare or with a library built for one thread only.
+    // One batch stepped and built on this thread: the first ones always, all of them without a thread
+    // to spare or with a library built for one thread only.
     const auto stepHere = [&] {
         Batch *b = queue.firstBatch();
         sqlite3_mutex_enter(mutex);
-        rc = b->fill(st, asText, texts, rc);
+        rc = b->fill(st, asText, rc);
         sqlite3_mutex_leave(mutex);
         build(*b);
     };
-    stepHere();
+    // The first rows are read on this thread alone, so that a read of some thousand rows, such as a
+    // statistics sheet's, starts no thread: starting it and handing over would cost more than it saves.
+    constexpr std::size_t AloneRows = 4 * Batch::MaxRows;
+    std::size_t alone = 0;
+    do {
+        stepHere();
+        alone += queue.firstBatch()->rows();
+    } while (rc == SQLITE_ROW && alone < AloneRows);
     if (rc != SQLITE_ROW)
         return rc;
     if (!sqlite3_threadsafe()) {
@@ -429,7 +424,7 @@ int stepAndBuild(sqlite3 *db, sqlite3_stmt *st, int rc, const DataStore::Impl &d
     }
     std::thread stepper;
     try {
-        stepper = std::thread([&queue, &asText, &texts, st, mutex, rc] {
+        stepper = std::thread([&queue, &asText, st, mutex, rc] {
             try {
                 int last = rc;
                 sqlite3_mutex_enter(mutex);
@@ -437,7 +432,7 @@ int stepAndBuild(sqlite3 *db, sqlite3_stmt *st, int rc, const DataStore::Impl &d
                     Batch *b = queue.takeEmpty();
                     if (!b)
                         break;
-                    last = b->fill(st, asText, texts, last);
+                    last = b->fill(st, asText, last);
                     queue.putFull(b, last);
                 }
                 sqlite3_mutex_leave(mutex);
@@ -510,8 +505,8 @@ int readRows(const DataStore::Impl &d, sqlite3 *db, sqlite3_stmt *st, int rc, Ar
              std::vector<Row *> &rows, std::vector<std::unique_ptr<sqlite3_value, DataStore::Impl::StoredDeleter>> &stored,
              std::unordered_map<const char *, std::size_t> &storedTexts)
 {
-    RowBuilder builder(d, arena, rows);
-    rc = stepAndBuild(db, st, rc, d, texts, builder);
+    RowBuilder builder(d, arena, texts, rows);
+    rc = stepAndBuild(db, st, rc, d, builder);
     if (rc == SQLITE_DONE)
         keepStored(db, builder.odd(), stored, storedTexts);
     return rc;

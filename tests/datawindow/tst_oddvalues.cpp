@@ -145,8 +145,9 @@ private slots:
         testsupport::TestDb db;
         QStringList ids;
         for (qsizetype i = 0; i < odd.size(); ++i) {
-            // Spread over the read: the ordinary rows below sort between them.
-            const QString id = u"N%1+"_s.arg(i * 1100, 5, 10, QChar(u'0'));
+            // Spread over the part of the read past the first 32,768 rows: the ordinary rows below sort
+            // between them.
+            const QString id = u"N%1+"_s.arg(33000 + i * 1100, 5, 10, QChar(u'0'));
             db.exec(u"INSERT INTO 广告 (广告编号, 广告名称, 金额, 登记时间) VALUES ('%1', '名', 1, '2026-01-02 00:00:00')"_s.arg(id));
             db.exec(u"UPDATE 广告 SET %1 = %2 WHERE 广告编号 = '%3'"_s.arg(odd[i].first, odd[i].second, id));
             ids << id;
@@ -157,12 +158,12 @@ private slots:
         few.SetTransObject(rt::sqlca);
         QCOMPARE(few.Retrieve(), long(odd.size()));
 
-        db.exec(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+        db.exec(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 43999) "
                 "INSERT INTO 广告 (广告编号, 广告名称, 所属客户, 金额, 登记时间) "
                 "SELECT printf('N%05d', i), '广告' || i, '客户', i * 0.25, printf('2026-%02d-%02d 08:%02d:00', i % 12 + 1, i % 28 + 1, i % 60) FROM n"_s);
         rt::DataStore many(u"test_ds_ad"_s);
         many.SetTransObject(rt::sqlca);
-        QCOMPARE(many.Retrieve(), long(odd.size()) + 10000);
+        QCOMPARE(many.Retrieve(), long(odd.size()) + 44000);
         for (const QString &id : ids) {
             const long a = few.Find(u"广告编号 = '%1'"_s.arg(id), 1, few.RowCount());
             const long b = many.Find(u"广告编号 = '%1'"_s.arg(id), 1, many.RowCount());
@@ -172,10 +173,10 @@ private slots:
                 QCOMPARE(many.GetItemString(b, c), few.GetItemString(a, c));
             }
         }
-        const long ordinary = many.Find(u"广告编号 = 'N07777'"_s, 1, many.RowCount());
-        QCOMPARE(many.GetItemString(ordinary, u"广告名称"_s), u"广告7777"_s);
-        QCOMPARE(many.GetItem(ordinary, u"金额"_s), rt::Value(rt::Decimal::fromRaw(7777 * rt::Decimal::One / 4)));
-        QCOMPARE(many.GetItem(ordinary, u"登记时间"_s), rt::Value(QDateTime(QDate(2026, 7777 % 12 + 1, 7777 % 28 + 1), QTime(8, 7777 % 60))));
+        const long ordinary = many.Find(u"广告编号 = 'N37777'"_s, 1, many.RowCount());
+        QCOMPARE(many.GetItemString(ordinary, u"广告名称"_s), u"广告37777"_s);
+        QCOMPARE(many.GetItem(ordinary, u"金额"_s), rt::Value(rt::Decimal::fromRaw(37777 * rt::Decimal::One / 4)));
+        QCOMPARE(many.GetItem(ordinary, u"登记时间"_s), rt::Value(QDateTime(QDate(2026, 37777 % 12 + 1, 37777 % 28 + 1), QTime(8, 37777 % 60))));
 
         // Saved by the values as stored, which stay as they are.
         QStringList stored;
