@@ -113,6 +113,7 @@ public:
 private:
     static constexpr std::size_t Huge = std::size_t(2) << 20;
     static constexpr std::size_t Largest = std::size_t(8) << 20;   // the size chunks grow to
+    static constexpr std::size_t AheadFrom = std::size_t(32) << 20;   // the size from which a chunk is made ahead
 
     struct Free
     {
@@ -149,8 +150,8 @@ private:
         m_total += m_chunks.back().size;
         if (m_next < Largest)
             m_next *= 2;
-        // A store that has grown to whole huge pages is likely to go on growing.
-        if (!m_ahead.valid() && m_next >= Huge) {
+        // A store that has grown large is likely to go on growing; a smaller one keeps no chunk ahead.
+        if (!m_ahead.valid() && m_next >= Huge && m_total >= AheadFrom) {
             try {
                 m_ahead = std::async(std::launch::async,
                                      [size = m_next] { return Chunk{faultedIn(allocateChunk(size), size), size}; });

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -141,7 +142,8 @@ public:
 private:
     void grow(std::size_t bytes)
     {
-        const std::size_t capacity = std::max(MaxBytes + MaxBytes / 4, 2 * bytes);
+        // By half again, from a small start: a batch holds what its rows need and little more.
+        const std::size_t capacity = std::max({std::size_t(256) << 10, bytes, m_capacity + m_capacity / 2});
         std::unique_ptr<char[]> data(new char[capacity]);
         if (m_capacity)
             std::memcpy(data.get(), m_data.get(), m_capacity);
@@ -158,7 +160,8 @@ private:
 class BatchQueue
 {
 public:
-    static constexpr int Batches = 4;
+    // One being filled while the other is built: the building side is the faster one.
+    static constexpr int Batches = 2;
 
     BatchQueue()
     {
