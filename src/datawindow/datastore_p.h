@@ -6,6 +6,7 @@
 #include "datawindow/dataobject.h"
 #include "datawindow/datastore.h"
 #include "datawindow/expression.h"
+#include "platform/largememory.h"
 #include "platform/transaction.h"
 
 #include <QHash>
@@ -115,10 +116,7 @@ private:
     static constexpr std::size_t Largest = std::size_t(8) << 20;   // the size chunks grow to
     static constexpr std::size_t AheadFrom = std::size_t(32) << 20;   // the size from which a chunk is made ahead
 
-    struct Free
-    {
-        void operator()(std::byte *p) const { std::free(p); }
-    };
+    using Free = FreeLarge;
     struct Chunk
     {
         std::unique_ptr<std::byte[], Free> data;
@@ -162,23 +160,11 @@ private:
         }
     }
 
-    // Left uninitialised: every byte is written before use. Large chunks ask for huge pages, so
-    // that a million rows cost a few hundred page faults instead of tens of thousands.
+    // Left uninitialised: every byte is written before use. Large chunks sit on huge pages, so that a
+    // million rows cost a few hundred page faults instead of tens of thousands.
     static std::unique_ptr<std::byte[], Free> allocateChunk(std::size_t size)
     {
-        void *p = nullptr;
-#ifdef MADV_HUGEPAGE
-        if (size >= Huge && size % Huge == 0) {
-            p = std::aligned_alloc(Huge, size);
-            if (p)
-                madvise(p, size, MADV_HUGEPAGE);
-        }
-#endif
-        if (!p)
-            p = std::malloc(size);
-        if (!p)
-            throw std::bad_alloc();
-        return std::unique_ptr<std::byte[], Free>(static_cast<std::byte *>(p));
+        return std::unique_ptr<std::byte[], Free>(static_cast<std::byte *>(allocateLarge(size)));
     }
     // Writes one byte of every page, so that the system provides the pages now, on this thread.
     static std::unique_ptr<std::byte[], Free> faultedIn(std::unique_ptr<std::byte[], Free> data, std::size_t size)

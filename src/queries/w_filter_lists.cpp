@@ -7,6 +7,7 @@
 #include "datawindow/datawindow.h"
 #include "platform/format.h"
 #include "platform/functions.h"
+#include "platform/largememory.h"
 #include "platform/parallel.h"
 
 #include <algorithm>
@@ -20,10 +21,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
 
 namespace queries {
 
@@ -85,30 +82,15 @@ QString codeTableDisplay(const QString &values, const QString &data)
     return slash < 0 ? before : before.mid(slash + 1);
 }
 
-// Storage for a few large arrays of one list: on huge pages where the system offers them, so that
-// a million entries cost a few page faults instead of thousands.
-struct FreeLarge
-{
-    void operator()(void *p) const { std::free(p); }
-};
+// Storage for a few large arrays of one list, on huge pages where the system offers them.
 template <class T>
-using Large = std::unique_ptr<T[], FreeLarge>;
+using Large = std::unique_ptr<T[], rt::FreeLarge>;
 
 template <class T>
 Large<T> allocateLarge(std::size_t count, bool zeroed)
 {
     const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(T);
-    constexpr std::size_t Huge = std::size_t(2) << 20;
-    void *p = nullptr;
-#ifdef MADV_HUGEPAGE
-    const std::size_t whole = (bytes + Huge - 1) & ~(Huge - 1);
-    if (bytes >= Huge && (p = std::aligned_alloc(Huge, whole)))
-        madvise(p, whole, MADV_HUGEPAGE);
-#endif
-    if (!p)
-        p = std::malloc(bytes);
-    if (!p)
-        throw std::bad_alloc();
+    void *p = rt::allocateLarge(bytes);
     if (zeroed)
         std::memset(p, 0, bytes);
     return Large<T>(static_cast<T *>(p));
