@@ -30,7 +30,7 @@
 
 namespace {
 
-char *selfPath = nullptr;
+QString selfPath;   // absolute: the children start in a folder of their own
 
 // Tells the parent once `w` is on screen, then ends the run.
 void reportWhenShown(QWidget *w)
@@ -104,7 +104,7 @@ double timeToShown(const StartFolder &folder, const char *mode)
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
-    p.start(QString::fromLocal8Bit(selfPath), {QString::fromLatin1(mode)});
+    p.start(selfPath, {QString::fromLatin1(mode)});
     while (p.state() != QProcess::NotRunning || p.bytesAvailable()) {
         if (p.canReadLine() && p.readLine().startsWith("shown")) {
             const double ms = double(t.nsecsElapsed()) / 1e6;
@@ -164,12 +164,12 @@ BENCHMARK(VerifyPassword)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
-    selfPath = argv[0];
     if (argc > 1 && std::strcmp(argv[1], "--child-start") == 0)
         return childStart(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child-bare") == 0)
         return childBare(argc, argv);
     QCoreApplication app(argc, argv);   // for QProcess
+    selfPath = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
