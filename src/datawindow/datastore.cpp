@@ -747,15 +747,13 @@ void reserveLarge(std::vector<Row *> &v, std::size_t n)
     if (end <= begin)
         return;
     madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
     const std::size_t pages = (end - begin) / Huge;
     const int parts = std::min(int(pages), parallelParts(n, std::size_t(1) << 16));
     runParts(parts, [&](int p) {
         const std::uintptr_t from = begin + partBegin(pages, parts, p) * Huge;
         const std::uintptr_t to = begin + partBegin(pages, parts, p + 1) * Huge;
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);   // a hint: failing costs nothing
+        faultIn(reinterpret_cast<void *>(from), to - from);
     });
-#endif
 #endif
 }
 

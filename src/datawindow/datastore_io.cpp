@@ -90,7 +90,7 @@ namespace dsdetail {
 
 // The form the program itself stores, "yyyy-mm-dd hh:mm:ss", read without the general scan: a list
 // of a million advertisements reads a million of them. False when `t` is not in that very form.
-bool parseStoredDateTime(std::string_view t, std::int64_t &jd, std::int64_t &ms, DayMemo *memo)
+static bool parseStoredDateTime(std::string_view t, std::int64_t &jd, std::int64_t &ms, DayMemo *memo)
 {
     if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
         return false;
@@ -417,9 +417,12 @@ long DataStore::RetrieveArgs(const QList<Value> &args)
     // Rows that hold nothing but what was read can go before the new ones are built, and their
     // storage is reused for them; rows with pending changes stay until the read has succeeded.
     // Rows still exactly as read have nothing pending, and a million of them need not be looked at.
-    bool pending = !d->readCurrent && !d->deleted.empty();
-    for (std::size_t i = 0; i < d->all.size() && !pending && !d->readCurrent; ++i)
-        pending = d->all[i]->status != DwItemStatus::NotModified;
+    bool pending = false;
+    if (!d->readCurrent) {
+        pending = !d->deleted.empty();
+        for (std::size_t i = 0; i < d->all.size() && !pending; ++i)
+            pending = d->all[i]->status != DwItemStatus::NotModified;
+    }
     Arena fresh, freshTexts;
     std::vector<Row *> rows;
     std::vector<std::unique_ptr<sqlite3_value, Impl::StoredDeleter>> stored;

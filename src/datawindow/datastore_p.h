@@ -52,8 +52,8 @@ static_assert(sizeof(Cell) == 8);
 // Bump allocation in chunks that never move, so cells may point at texts. Freed as a whole, or
 // rewound so that the next rows reuse the same chunks.
 //
-// Once chunks are large, the next one is allocated and faulted in on a thread of its own while the
-// current one fills: the system's zeroing of fresh pages, a fifth of reading a million rows, then
+// Once an arena holds 32 MB, its next chunk is allocated and faulted in on a thread of its own while
+// the current one fills: the system's zeroing of fresh pages, a fifth of reading a million rows, then
 // happens beside the read instead of inside it.
 class Arena
 {
@@ -149,10 +149,14 @@ private:
         if (m_next < Largest)
             m_next *= 2;
         // A store that has grown large is likely to go on growing; a smaller one keeps no chunk ahead.
-        if (!m_ahead.valid() && m_next >= Huge && m_total >= AheadFrom) {
+        if (!m_ahead.valid() && m_total >= AheadFrom) {
             try {
                 m_ahead = std::async(std::launch::async,
-                                     [size = m_next] { return Chunk{faultedIn(allocateChunk(size), size), size}; });
+                                     [size = m_next] {
+                                         Chunk c{allocateChunk(size), size};
+                                         faultIn(c.data.get(), size);
+                                         return c;
+                                     });
                 m_aheadSize = m_next;
             } catch (const std::system_error &) {
                 // No thread to spare: the next chunk is made when it is needed.
@@ -165,14 +169,6 @@ private:
     static std::unique_ptr<std::byte[], Free> allocateChunk(std::size_t size)
     {
         return std::unique_ptr<std::byte[], Free>(static_cast<std::byte *>(allocateLarge(size)));
-    }
-    // Writes one byte of every page, so that the system provides the pages now, on this thread.
-    static std::unique_ptr<std::byte[], Free> faultedIn(std::unique_ptr<std::byte[], Free> data, std::size_t size)
-    {
-        auto *p = reinterpret_cast<volatile unsigned char *>(data.get());
-        for (std::size_t at = 0; at < size; at += 4096)
-            p[at] = 0;
-        return data;
     }
 
     std::vector<Chunk> m_chunks;
@@ -234,10 +230,9 @@ struct DayMemo
 };
 
 // Date, date-time and time texts into cells (Julian day, day * 86400000 + msecs, msecs); false when
-// `t` is not one. parseStoredDateTime takes only the form the program stores, "yyyy-mm-dd hh:mm:ss";
-// readDateTime only what may count as a stored date (yyyy-mm-dd, then nothing or a time after ' ' or
-// 'T'); parseDateTime also what an operator or a script may give.
-bool parseStoredDateTime(std::string_view t, std::int64_t &jd, std::int64_t &ms, DayMemo *memo = nullptr);
+// `t` is not one. readDateTime takes only what may count as a stored date (yyyy-mm-dd, then nothing
+// or a time after ' ' or 'T'); parseDateTime also what an operator or a script may give. `memo`
+// spares rows that share a day reading it again.
 bool parseDateTime(std::string_view t, ColumnKind kind, std::int64_t &out, DayMemo *memo = nullptr);
 bool readDateTime(std::string_view t, ColumnKind kind, std::int64_t &out, DayMemo *memo = nullptr);
 

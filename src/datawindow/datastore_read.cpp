@@ -23,6 +23,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace rt::dsdetail {
 
@@ -263,53 +264,26 @@ public:
         : m_d(d), m_arena(arena), m_texts(texts), m_rows(rows)
     {
         for (int c = 0; c < d.ncols; ++c) {
-            switch (d.cols[std::size_t(c)].kind) {
-            case ColumnKind::Char: m_textColumns.push_back(c); break;
-            case ColumnKind::Decimal: m_amounts.push_back(c); break;
-            case ColumnKind::DateTime: m_dateTimes.push_back(c); break;
-            default: m_others.push_back(c); break;
-            }
+            const ColumnKind kind = d.cols[std::size_t(c)].kind;
+            auto group = std::find_if(m_columnsByKind.begin(), m_columnsByKind.end(),
+                                      [kind](const auto &g) { return g.first == kind; });
+            if (group == m_columnsByKind.end())
+                group = m_columnsByKind.insert(group, {kind, {}});
+            group->second.push_back(c);
         }
     }
 
+    // A row's cells are read kind by kind, so that the branch on the kind goes the same way for all
+    // the cells of one kind in turn.
     void take(const Incoming *values)
     {
         Row *r = m_d.newRow(m_arena, DwItemStatus::NotModified);
         Cell *cells = m_d.cells(r);
         std::uint64_t *nulls = m_d.nulls(r);
-        // The common values first, each read as general() would read it; anything else goes there.
-        for (int c : m_textColumns) {
-            const Incoming &v = values[c];
-            if (v.type == SQLITE_TEXT && isValidUtf8(v.bytes)) {
-                cells[c].s = m_texts.text(v.bytes.data(), v.bytes.size());
-                held(nulls, c);
-            } else if (v.type != SQLITE_NULL) {
-                general(cells, nulls, c, v);
-            }
-        }
-        for (int c : m_amounts) {
-            const Incoming &v = values[c];
-            if (v.type == SQLITE_FLOAT && v.d >= -MaxAmountDouble && v.d <= MaxAmountDouble) {
-                cells[c].i = std::llround(v.d * double(Decimal::One));
-                held(nulls, c);
-            } else if (v.type != SQLITE_NULL) {
-                general(cells, nulls, c, v);
-            }
-        }
-        for (int c : m_dateTimes) {
-            const Incoming &v = values[c];
-            std::int64_t jd = 0, ms = 0;
-            if (v.type == SQLITE_TEXT && parseStoredDateTime(v.bytes, jd, ms, &m_day)) {
-                cells[c].i = jd * MsPerDay + ms;
-                held(nulls, c);
-            } else if (v.type != SQLITE_NULL) {
-                general(cells, nulls, c, v);
-            }
-        }
-        for (int c : m_others) {
-            if (values[c].type != SQLITE_NULL)
-                general(cells, nulls, c, values[c]);
-        }
+        for (const auto &[kind, columns] : m_columnsByKind)
+            for (int c : columns)
+                if (values[c].type != SQLITE_NULL)
+                    read(kind, cells[c], nulls, c, values[c]);
         m_rows.push_back(r);
     }
 
@@ -318,23 +292,20 @@ public:
 private:
     static void held(std::uint64_t *nulls, int c) { nulls[c >> 6] &= ~(std::uint64_t(1) << (c & 63)); }
 
-    // Any value of any column, the odd ones included.
-    void general(Cell *cells, std::uint64_t *nulls, int c, const Incoming &v)
+    // One value that is not null, the odd ones included.
+    void read(ColumnKind kind, Cell &cell, std::uint64_t *nulls, int c, const Incoming &v)
     {
-        const ColumnKind kind = m_d.cols[std::size_t(c)].kind;
         const int type = v.type;
-        const double real = type == SQLITE_INTEGER ? double(v.i) : v.d;
-        Cell &cell = cells[c];
         bool ok = true;
         bool mended = false;
         switch (kind) {
         case ColumnKind::Char:
             if (type != SQLITE_BLOB && isValidUtf8(v.bytes)) {
-                cell.s = m_arena.text(v.bytes.data(), v.bytes.size());
+                cell.s = m_texts.text(v.bytes.data(), v.bytes.size());
             } else {
                 // Shown with replacement characters; found by the bytes as stored.
                 const QByteArray m = QString::fromUtf8(v.bytes.data(), qsizetype(v.bytes.size())).toUtf8();
-                cell.s = m_arena.text(m.constData(), std::size_t(m.size()));
+                cell.s = m_texts.text(m.constData(), std::size_t(m.size()));
                 mended = true;
             }
             break;
@@ -362,7 +333,7 @@ private:
             break;
         case ColumnKind::Number:
             ok = type == SQLITE_INTEGER || (type == SQLITE_FLOAT && std::isfinite(v.d));
-            cell.d = ok ? real : 0;
+            cell.d = ok ? (type == SQLITE_INTEGER ? double(v.i) : v.d) : 0;
             break;
         case ColumnKind::Date:
         case ColumnKind::DateTime:
@@ -383,7 +354,7 @@ private:
     Arena &m_arena;
     Arena &m_texts;   // the texts as read, apart from the row blocks so that a pass over the rows stays dense
     std::vector<Row *> &m_rows;
-    std::vector<int> m_textColumns, m_amounts, m_dateTimes, m_others;
+    std::vector<std::pair<ColumnKind, std::vector<int>>> m_columnsByKind;
     DayMemo m_day;   // rows read in the order they were entered share their days
     std::vector<Odd> m_odd;
 };
