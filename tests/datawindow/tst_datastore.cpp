@@ -487,6 +487,37 @@ private slots:
         QCOMPARE(ds.ModifiedCount(), 0L);
     }
 
+    // A read that fails after tens of thousands of rows, while another thread steps the statement,
+    // says why and keeps none of the rows it began; the next read is whole again.
+    void readFailingAfterManyRows()
+    {
+        testsupport::TestDb db;
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+                               "INSERT INTO 广告 (广告编号, 广告名称, 金额, 登记时间) "
+                               "SELECT printf('A%05d', i), '名' || i, i, '2026-01-02 08:00:00' FROM n"));
+        QVERIFY(db.connect());
+        QString error;
+        // json() of a remark that is not JSON stops the statement at that row.
+        const auto object = std::shared_ptr<const rt::DataObject>(rt::DataObject::fromJson(
+            R"j({ "name": "t", "source": { "sql": "SELECT 广告编号, CASE WHEN 备注 = '坏' THEN json('坏') ELSE 备注 END FROM 广告 ORDER BY 广告编号" },
+                 "columns": [ { "name": "广告编号", "type": "char(50)" }, { "name": "备注", "type": "char(50)" } ] })j",
+            &error));
+        QVERIFY2(object, qPrintable(error));
+        rt::DataStore ds;
+        ds.SetDataObject(object);
+        ds.SetTransObject(rt::sqlca);
+        QCOMPARE(ds.Retrieve(), 40000L);
+
+        db.exec(QStringLiteral("UPDATE 广告 SET 备注 = '坏' WHERE 广告编号 = 'A39000'"));
+        QCOMPARE(ds.Retrieve(), -1L);
+        QVERIFY2(ds.lastError().contains(QStringLiteral("JSON"), Qt::CaseInsensitive), qPrintable(ds.lastError()));
+        QCOMPARE(ds.RowCount(), 0L);
+
+        db.exec(QStringLiteral("UPDATE 广告 SET 备注 = NULL WHERE 广告编号 = 'A39000'"));
+        QCOMPARE(ds.Retrieve(), 40000L);
+        QCOMPARE(ds.GetItemString(40000, QStringLiteral("广告编号")), QStringLiteral("A39999"));
+    }
+
     // Texts imported in bulk are the rows ImportRows makes of the same values: nulls, empty texts,
     // one text given for two columns, rows after those held, a filter in force. The long list is
     // built in parts on several threads and keeps its order.
